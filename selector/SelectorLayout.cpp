@@ -1,0 +1,142 @@
+// Creates the selector panel and its controls, in the order that decides how they stack, and
+// binds their events to the window's handlers.
+
+#include "ColorState.h"
+#include "Form1.h"
+#include "Pictures.h"
+
+namespace {
+
+const TFont kCaptionFont{QStringLiteral("Arial"), 11, TFontStyle::fsBold, clBlack};
+const TFont kValueCaptionFont{QStringLiteral("Arial"), 11, TFontStyle::fsBold, clGray};
+const TFont kBoxFont{QStringLiteral("Arial"), 9, TFontStyle::fsBold, clBlack};
+
+TBevel* NewFrame(QWidget* parent, std::int16_t left, std::int16_t top) {
+    auto* bevel = new TBevel(parent);
+    bevel->SetBounds(left, top, 66, 66);
+    bevel->SetStyle(TBevelCut::bvLowered);
+    return bevel;
+}
+
+TLabel* NewValueCaption(QWidget* parent, std::int16_t top, const QString& caption) {
+    auto* label = new TLabel(parent);
+    label->SetAutoSize(false);
+    label->SetBounds(78, top, 43, 16);
+    label->SetAlignment(TAlignment::taRightJustify);
+    label->SetFont(kValueCaptionFont);
+    label->SetCaption(caption);
+    return label;
+}
+
+TEdit* NewBox(QWidget* parent, std::int16_t top) {
+    auto* edit = new TEdit(parent);
+    edit->SetBounds(125, top, 26, 14);
+    edit->SetFont(kBoxFont);
+    edit->SetText(QStringLiteral("128"));
+    return edit;
+}
+
+TScrollBar* NewBar(QWidget* parent, std::int16_t left, std::int16_t top, int width, int height, int min, int max) {
+    auto* bar = new TScrollBar(parent, Qt::Horizontal);
+    bar->SetBounds(left, top, width, height);
+    bar->SetRange(min, max);
+    bar->SetSmallChange(1);
+    bar->SetLargeChange(16);
+    bar->SetPosition(0);
+    return bar;
+}
+
+TPanel* NewSwatch(QWidget* parent, std::int16_t left, std::int16_t top, int width, int height) {
+    auto* swatch = new TPanel(parent);
+    swatch->SetBounds(left, top, width, height);
+    swatch->SetBevelOuter(TBevelCut::bvLowered);
+    return swatch;
+}
+
+} // namespace
+
+void TForm1::CreateSelectorControls() {
+    Mivelo = new TPanel(Client());
+    Mivelo->setVisible(false);
+    Mivelo->SetBounds(177, 130, 304, 122);
+    Mivelo->SetBevelOuter(TBevelCut::bvRaised);
+
+    BevCor2 = NewFrame(Mivelo, 230, 24);
+
+    FecCor = new TSpeedButton(Mivelo);
+    FecCor->SetBounds(5, 5, 15, 15);
+    FecCor->SetGlyph(CloseGlyph());
+    FecCor->OnClick = [this](TObject* s) { FecCorClick(s); };
+
+    BarCor = new TLabel(Mivelo);
+    BarCor->SetAutoSize(false);
+    BarCor->SetBounds(20, 5, 276, 15);
+    BarCor->SetColor(clTeal);
+    BarCor->SetFont({QStringLiteral("Arial"), 11, TFontStyle::fsBold, clWhite});
+    BarCor->SetCaption(QStringLiteral(" Seletor de cores"));
+
+    OkCor = new TSpeedButton(Mivelo);
+    OkCor->SetBounds(10, 95, 36, 20);
+    OkCor->SetCaption(QStringLiteral("OK!"));
+    OkCor->SetFont(kCaptionFont);
+    OkCor->SetNumGlyphs(2);
+    OkCor->OnClick = [this](TObject* s) { FecCorClick(s); };
+
+    BevCor1 = NewFrame(Mivelo, 10, 24);
+
+    CorBas = new TImage(Mivelo);
+    CorBas->SetBounds(11, 25, 64, 64);
+    CorBas->SetStretch(true);
+    CorBas->SetPicture(PalettePicture());
+    CorBas->SetCursor(Qt::CrossCursor);
+    CorBas->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        CorBasMouseDown(s, b, sh, x, y);
+    };
+
+    LabRed = NewValueCaption(Mivelo, 28, QStringLiteral("Red:"));
+    LabGreen = NewValueCaption(Mivelo, 43, QStringLiteral("Green:"));
+    LabBlue = NewValueCaption(Mivelo, 58, QStringLiteral("Blue:"));
+
+    GrayPic = new TImage(Mivelo);
+    GrayPic->SetBounds(135, 89, 84, 8);
+    GrayPic->SetStretch(true);
+    GrayPic->SetPicture(GrayRampPicture());
+
+    GiroCor = new TSpeedButton(Mivelo);
+    GiroCor->SetBounds(80, 100, 17, 15);
+    GiroCor->SetGlyph(SwapGlyph());
+    GiroCor->OnClick = [this](TObject* s) { GiroCorClick(s); };
+
+    TruCor = new TImage(Mivelo);
+    TruCor->SetBounds(231, 25, 64, 64);
+    TruCor->SetStretch(false);
+    TruCor->SetPicture(SpectrumPicture());
+    TruCor->SetCursor(Qt::CrossCursor);
+    TruCor->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        TruCorMouseDown(s, b, sh, x, y);
+    };
+
+    EdtRed = NewBox(Mivelo, 28);
+    EdtGreen = NewBox(Mivelo, 43);
+    EdtBlue = NewBox(Mivelo, 58);
+
+    GrayBar = NewBar(Mivelo, 135, 102, 85, 12, -255, 255);
+    GrayBar->OnScroll = [this](TObject* s, TScrollCode c, int& p) { GrayBarScroll(s, c, p); };
+    BarRed = NewBar(Mivelo, 154, 30, 70, 10, 0, 255);
+    BarRed->OnScroll = [this](TObject* s, TScrollCode c, int& p) { BarRedScroll(s, c, p); };
+    BarGre = NewBar(Mivelo, 154, 45, 70, 10, 0, 255);
+    BarGre->OnScroll = [this](TObject* s, TScrollCode c, int& p) { BarGreScroll(s, c, p); };
+    BarBlu = NewBar(Mivelo, 154, 60, 70, 10, 0, 255);
+    BarBlu->OnScroll = [this](TObject* s, TScrollCode c, int& p) { BarBluScroll(s, c, p); };
+
+    QuePap = NewSwatch(Mivelo, 80, 78, 26, 19);
+    QueInk = NewSwatch(Mivelo, 100, 92, 26, 23);
+
+    // Tab order: the three boxes, then the brightness bar, then the three value bars.
+    QWidget::setTabOrder(EdtRed, EdtGreen);
+    QWidget::setTabOrder(EdtGreen, EdtBlue);
+    QWidget::setTabOrder(EdtBlue, GrayBar);
+    QWidget::setTabOrder(GrayBar, BarRed);
+    QWidget::setTabOrder(BarRed, BarGre);
+    QWidget::setTabOrder(BarGre, BarBlu);
+}

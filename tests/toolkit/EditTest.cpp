@@ -1,0 +1,129 @@
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
+#include <vector>
+
+#include "ToolkitFixture.h"
+
+namespace {
+
+class EditTest : public ToolkitTest {
+protected:
+    void SetUp() override {
+        ToolkitTest::SetUp();
+        for (TEdit* e : {edit1, edit2}) {
+            e->OnExit = [this](TObject* s) { exits.push_back(s); };
+            e->OnKeyPress = [this](TObject* s, char16_t& key) {
+                // The box has not processed the character yet when the handler sees it.
+                textsSeen.push_back(static_cast<TEdit*>(s)->Text());
+                keys.push_back(key);
+            };
+        }
+    }
+    std::vector<TObject*> exits;
+    std::vector<char16_t> keys;
+    std::vector<QString> textsSeen;
+};
+
+} // namespace
+
+TEST_F(EditTest, TextFromCodeStartsNoHandler) {
+    edit1->SetText(QStringLiteral("12"));
+    edit1->SetText(QStringLiteral("12"));
+    EXPECT_EQ(edit1->Text(), QStringLiteral("12"));
+    edit1->SetFont({QStringLiteral("Arial"), 9, TFontStyle::fsBold, clBlack});
+    edit1->SetBounds(5, 80, 70, 16);
+    EXPECT_TRUE(exits.empty());
+    EXPECT_TRUE(keys.empty());
+}
+
+TEST_F(EditTest, KeyPressSeesEachCharacterBeforeTheBoxAndPassesItOn) {
+    ui::Click(edit1);
+    ASSERT_TRUE(edit1->hasFocus());
+    ui::Type(edit1, "4a");
+    ui::Key(edit1, Qt::Key_Return);
+    const std::vector<char16_t> expected{u'4', u'a', 13};
+    EXPECT_EQ(keys, expected);
+    const std::vector<QString> seen{QString(), QStringLiteral("4"), QStringLiteral("4a")};
+    EXPECT_EQ(textsSeen, seen);
+    EXPECT_EQ(edit1->Text(), QStringLiteral("4a"));
+    EXPECT_TRUE(exits.empty());
+}
+
+TEST_F(EditTest, HandlerCanSwallowACharacter) {
+    edit1->OnKeyPress = [](TObject*, char16_t& key) {
+        if (key == u'x')
+            key = 0;
+    };
+    ui::Click(edit1);
+    ui::Type(edit1, "1x2");
+    EXPECT_EQ(edit1->Text(), QStringLiteral("12"));
+}
+
+TEST_F(EditTest, ExitFiresOnceForEachWayOfLeavingWithinTheWindow) {
+    ui::Click(edit1);
+    ui::Key(edit1, Qt::Key_Tab);
+    EXPECT_TRUE(edit2->hasFocus());
+    ui::Key(edit1, Qt::Key_Backtab);
+    EXPECT_TRUE(edit1->hasFocus());
+    ui::Click(edit2);
+    ui::Click(bar);
+    const std::vector<TObject*> expected{edit1, edit2, edit1, edit2};
+    EXPECT_EQ(exits, expected);
+}
+
+TEST_F(EditTest, EnteringByTabSelectsNothing) {
+    edit2->SetText(QStringLiteral("123"));
+    ui::Click(edit1);
+    ui::Key(edit1, Qt::Key_Tab);
+    ASSERT_TRUE(edit2->hasFocus());
+    EXPECT_FALSE(edit2->hasSelectedText());
+    ui::Type(edit2, "4");
+    EXPECT_EQ(edit2->Text(), QStringLiteral("1234"));
+}
+
+TEST_F(EditTest, HidingThePanelExitsTheFocusedBoxInsideTheHide) {
+    ui::Click(edit1);
+    ui::Type(edit1, "7");
+    panel->SetVisible(false);
+    // No events were processed since the call: the exit ran inside it.
+    const std::vector<TObject*> expected{edit1};
+    EXPECT_EQ(exits, expected);
+    EXPECT_FALSE(edit1->hasFocus());
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(edit1->Text(), QStringLiteral("7"));
+}
+
+TEST_F(EditTest, HidingAPanelThatDoesNotHoldTheFocusFiresNothing) {
+    ui::Click(edit1);
+    inner->SetVisible(false);
+    inner->SetVisible(true);
+    EXPECT_TRUE(edit1->hasFocus());
+    EXPECT_TRUE(exits.empty());
+}
+
+TEST_F(EditTest, SwitchingToAnotherWindowIsNoExit) {
+    ui::Click(edit1);
+    ui::Type(edit1, "5");
+    QWidget other;
+    other.setFocusPolicy(Qt::StrongFocus);
+    ASSERT_TRUE(ui::ShowAndActivate(&other));
+    EXPECT_FALSE(edit1->hasFocus());
+    ASSERT_TRUE(ui::ShowAndActivate(form.get()));
+    EXPECT_TRUE(edit1->hasFocus());
+    EXPECT_TRUE(exits.empty());
+    EXPECT_EQ(edit1->Text(), QStringLiteral("5"));
+}
+
+TEST_F(EditTest, ContextMenuIsNoExit) {
+    ui::Click(edit1);
+    // Close the box's context menu as soon as it is up.
+    QTimer::singleShot(0, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), edit1->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit1, &menu);
+    EXPECT_TRUE(exits.empty());
+}

@@ -1,0 +1,177 @@
+#include <QPalette>
+#include <vector>
+
+#include "ToolkitFixture.h"
+
+namespace {
+
+struct MouseRecord {
+    char what; // 'd'own, 'm'ove, 'u'p
+    TMouseButton button;
+    QPoint at;
+    bool operator==(const MouseRecord&) const = default;
+};
+
+void Record(TGraphicControl* c, std::vector<MouseRecord>& out) {
+    c->OnMouseDown = [&out](TObject*, TMouseButton b, TShiftState, int x, int y) { out.push_back({'d', b, {x, y}}); };
+    c->OnMouseMove = [&out](TObject*, TShiftState, int x, int y) {
+        out.push_back({'m', TMouseButton::mbLeft, {x, y}});
+    };
+    c->OnMouseUp = [&out](TObject*, TMouseButton b, TShiftState, int x, int y) { out.push_back({'u', b, {x, y}}); };
+}
+
+} // namespace
+
+TEST_F(ToolkitTest, PropertiesFromCodeStartNoHandler) {
+    int clicks = 0;
+    std::vector<MouseRecord> events;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    Record(label, events);
+    button->SetCaption(QStringLiteral("C"));
+    button->SetBounds(6, 31, 40, 20);
+    button->SetVisible(false);
+    button->SetVisible(true);
+    label->SetCaption(QStringLiteral("x"));
+    label->SetColor(clTeal);
+    label->SetBounds(5, 5, 120, 15);
+    panel->SetColor(clRed);
+    image->SetPicture(QImage());
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(ToolkitTest, SpeedButtonClicksOnlyWhenReleasedOverIt) {
+    std::vector<TObject*> clicks;
+    button->OnClick = [&](TObject* s) { clicks.push_back(s); };
+    ui::Click(button);
+    EXPECT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks.front(), button);
+
+    ui::Press(button, QPoint(5, 5));
+    ui::MoveTo(button, QPoint(200, 5));
+    ui::Release(button, QPoint(200, 5));
+    EXPECT_EQ(clicks.size(), 1u);
+
+    // Leaving and coming back before the release still clicks.
+    ui::Press(button, QPoint(5, 5));
+    ui::MoveTo(button, QPoint(200, 5));
+    ui::MoveTo(button, QPoint(6, 6));
+    ui::Release(button, QPoint(6, 6));
+    EXPECT_EQ(clicks.size(), 2u);
+
+    ui::Click(button, Qt::RightButton);
+    ui::Click(button, Qt::MiddleButton);
+    EXPECT_EQ(clicks.size(), 2u);
+}
+
+TEST_F(ToolkitTest, EachPressOfADoubleClickIsAClick) {
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    QTest::mouseDClick(ui::WindowOf(button), Qt::LeftButton, {}, ui::InWindow(button, QPoint(5, 5)));
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ToolkitTest, LeftPressHoldsThePointerUntilReleased) {
+    std::vector<MouseRecord> events;
+    Record(label, events);
+    ui::Press(label, QPoint(10, 5));
+    ui::MoveTo(label, QPoint(-20, 40));
+    ui::Press(label, QPoint(-20, 40), Qt::RightButton);
+    ui::Release(label, QPoint(-20, 40), Qt::RightButton);
+    ui::Release(label, QPoint(150, 60));
+    const std::size_t whileHeld = events.size();
+    // Once released, movements away from the label no longer reach it.
+    ui::MoveTo(label, QPoint(150, 70));
+    EXPECT_EQ(events.size(), whileHeld);
+
+    std::vector<MouseRecord> presses;
+    bool movedOutside = false;
+    for (const MouseRecord& r : events) {
+        if (r.what == 'm')
+            movedOutside = movedOutside || r.at == QPoint(-20, 40);
+        else
+            presses.push_back(r);
+    }
+    EXPECT_TRUE(movedOutside);
+    const std::vector<MouseRecord> expected{{'d', TMouseButton::mbLeft, {10, 5}},
+                                            {'d', TMouseButton::mbRight, {-20, 40}},
+                                            {'u', TMouseButton::mbRight, {-20, 40}},
+                                            {'u', TMouseButton::mbLeft, {150, 60}}};
+    EXPECT_EQ(presses, expected);
+}
+
+TEST_F(ToolkitTest, MovesWithoutButtonReachTheControlUnderThePointer) {
+    std::vector<MouseRecord> events;
+    Record(label, events);
+    ui::MoveTo(label, QPoint(3, 3));
+    ui::MoveTo(label, QPoint(4, 3));
+    const std::vector<MouseRecord> expected{{'m', TMouseButton::mbLeft, {3, 3}}, {'m', TMouseButton::mbLeft, {4, 3}}};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(ToolkitTest, ImageReadsItsStoredPixelsAndClampsOutside) {
+    QImage pic(4, 2, QImage::Format_RGB32);
+    pic.fill(QColor(1, 2, 3));
+    pic.setPixelColor(3, 1, QColor(250, 128, 7));
+    image->SetPicture(pic);
+    EXPECT_EQ(image->Pixel(0, 0), RGBColor(1, 2, 3));
+    EXPECT_EQ(image->Pixel(3, 1), RGBColor(250, 128, 7));
+    EXPECT_EQ(image->Pixel(3, 1), 0x0780FA);
+    EXPECT_EQ(image->Pixel(99, 99), RGBColor(250, 128, 7));
+    EXPECT_EQ(image->Pixel(-5, -5), RGBColor(1, 2, 3));
+}
+
+TEST_F(ToolkitTest, StretchedImageEnlargesByWholePixels) {
+    QImage pic(2, 1, QImage::Format_RGB32);
+    pic.setPixelColor(0, 0, Qt::red);
+    pic.setPixelColor(1, 0, Qt::blue);
+    image->SetStretch(true);
+    image->SetPicture(pic);
+    const QImage shown = image->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(15, 31), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(16, 0), QColor(Qt::blue));
+}
+
+TEST_F(ToolkitTest, LabelPaintsOpaqueBackgroundAndWrapsAtWords) {
+    label->SetColor(clTeal);
+    label->SetFont({QStringLiteral("Arial"), 11, TFontStyle::fsBold, clWhite});
+    label->SetCaption(QStringLiteral("one two three four five six"));
+    label->SetBounds(5, 5, 60, 60);
+    const QImage shown = label->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(59, 59), QColor(0, 128, 128));
+    // Text reaches the second line: some white pixels lie below the first line's height.
+    const int lineHeight = QFontMetrics(label->font()).height();
+    bool secondLine = false;
+    for (int y = lineHeight; y < 2 * lineHeight && !secondLine; ++y)
+        for (int x = 0; x < 60; ++x)
+            secondLine = secondLine || shown.pixelColor(x, y) == QColor(Qt::white);
+    EXPECT_TRUE(secondLine);
+}
+
+TEST_F(ToolkitTest, AutoSizedLabelShowsItsWholeCaptionOnOneLine) {
+    auto* l = new TLabel(form->Client());
+    l->SetFont({QStringLiteral("Arial"), 11, TFontStyle::fsRegular, clBlack});
+    l->SetCaption(QStringLiteral("VOXA online de setembro 97"));
+    EXPECT_EQ(l->Height(), QFontMetrics(l->font()).height());
+    EXPECT_GE(l->Width(), QFontMetrics(l->font()).horizontalAdvance(l->Caption()));
+}
+
+TEST_F(ToolkitTest, GlyphShowsTheFaceWhereItsBottomLeftColourStands) {
+    QPalette pal = button->palette();
+    pal.setColor(QPalette::Button, QColor(10, 200, 30));
+    button->setPalette(pal);
+    button->SetCaption(QString());
+    QImage glyph(5, 5, QImage::Format_RGB32);
+    glyph.fill(QColor(192, 192, 192));
+    glyph.setPixelColor(2, 2, Qt::black);
+    button->SetGlyph(glyph);
+    const QImage shown = button->grab().toImage();
+    int silver = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            silver += shown.pixelColor(x, y) == QColor(192, 192, 192);
+    EXPECT_EQ(silver, 0);
+    // The 5 x 5 glyph is centred on the 40 x 20 face: its corner at (17, 7), its black dot at (19, 9).
+    EXPECT_EQ(shown.pixelColor(17, 7), QColor(10, 200, 30));
+    EXPECT_EQ(shown.pixelColor(19, 9), QColor(Qt::black));
+}

@@ -1,0 +1,38 @@
+#include "TApplication.h"
+
+#include <QFileInfo>
+#include <QStyleFactory>
+
+namespace {
+
+// Qt wants an argument vector; the program passes none of its own, only a name for Qt to keep.
+int qtArgc = 1;
+char qtArg0[] = "mivelo";
+char* qtArgv[] = {qtArg0, nullptr};
+
+} // namespace
+
+QString TitleFromProgramPath(const QString& path) {
+    const QString base = QFileInfo(path).completeBaseName();
+    if (base.isEmpty())
+        return base;
+    return base.left(1).toUpper() + base.mid(1).toLower();
+}
+
+void UseClassicStyle() {
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows")))
+        QApplication::setStyle(style);
+}
+
+TApplication::TApplication() : app_(std::make_unique<QApplication>(qtArgc, qtArgv)) {
+    UseClassicStyle();
+    // applicationFilePath() reads the running executable from the system, not from argv.
+    title_ = TitleFromProgramPath(QCoreApplication::applicationFilePath());
+    QCoreApplication::setApplicationName(title_);
+}
+
+TApplication::~TApplication() = default;
+
+void TApplication::SetIcon(const QIcon& icon) { QApplication::setWindowIcon(icon); }
+
+int TApplication::Run() { return QApplication::exec(); }

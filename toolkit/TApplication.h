@@ -1,0 +1,33 @@
+#pragma once
+// The application object: prepares Qt without handing it any command line, takes the program's
+// title from the program file's name, carries the application icon, and runs the event loop until
+// the main window closes.
+
+#include <QApplication>
+#include <QIcon>
+#include <memory>
+
+class TApplication {
+public:
+    TApplication();
+    ~TApplication();
+
+    // The program file's name without directory and extension, first letter upper case, the rest
+    // lower case.
+    const QString& Title() const { return title_; }
+
+    void SetIcon(const QIcon& icon);
+
+    // Runs the event loop until the last window closes; returns the exit code.
+    int Run();
+
+private:
+    std::unique_ptr<QApplication> app_;
+    QString title_;
+};
+
+// The title rule applied to a program file path.
+QString TitleFromProgramPath(const QString& path);
+
+// Applies the classic look that the controls are drawn in; used by the application and by tests.
+void UseClassicStyle();

@@ -1,0 +1,23 @@
+#pragma once
+// A bevelled box frame, drawn lowered (shadow at top and left, highlight at bottom and right) or
+// raised. It is only a decoration: it takes no input of its own.
+
+#include "TGraphicControl.h"
+
+class TBevel : public TGraphicControl {
+public:
+    explicit TBevel(QWidget* parent);
+
+    TBevelCut Style() const { return style_; }
+    void SetStyle(TBevelCut style);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    TBevelCut style_ = TBevelCut::bvLowered;
+};
+
+// Draws a one-pixel bevel along the edges of r.
+class QPainter;
+void DrawBevel(QPainter& p, const QRect& r, const QPalette& palette, TBevelCut cut);

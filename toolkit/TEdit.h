@@ -1,0 +1,36 @@
+#pragma once
+// A single-line edit box with a plain one-pixel border. Besides the platform's ordinary editing
+// it reports each typed character before the box processes it, and its exit: the focus leaving
+// it for another control of the window, or for the window itself when the box is hidden. Leaving
+// for another application or for the box's own context menu is not an exit.
+
+#include <QLineEdit>
+
+#include "TControl.h"
+#include "TGraphics.h"
+#include "TTypes.h"
+
+class TEdit : public TControlOf<QLineEdit> {
+public:
+    explicit TEdit(QWidget* parent);
+
+    QString Text() const { return text(); }
+    void SetText(const QString& text);
+
+    const TFont& Font() const { return font_; }
+    void SetFont(const TFont& font);
+
+    // Fires for each character typed in the box (Enter gives 13), before the box sees it.
+    TKeyPressEvent OnKeyPress;
+    // Fires when the box loses the focus to another control of the window or to the window.
+    TNotifyEvent OnExit;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    TFont font_;
+};

@@ -1,0 +1,116 @@
+#include "TForm.h"
+
+#include <QChildEvent>
+#include <QEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace {
+
+// The client area paints the form's colour behind its controls.
+class TClientArea : public QWidget {
+public:
+    explicit TClientArea(const TColor& color) : color_(color) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), ToQColor(color_, palette()));
+    }
+
+private:
+    const TColor& color_;
+};
+
+} // namespace
+
+TForm::TForm() : client_(new TClientArea(color_)) {
+    setFrameShape(QFrame::NoFrame);
+    // Neither the window nor its client area takes the focus from a control on a click; the
+    // window is given the focus only when a hidden control gives it up.
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    setWidgetResizable(false);
+    setWidget(client_);
+    client_->installEventFilter(this);
+    client_->setFont(ToQFont(font_));
+}
+
+void TForm::SetColor(TColor color) {
+    if (color_ == color)
+        return;
+    color_ = color;
+    client_->update();
+}
+
+void TForm::SetFont(const TFont& font) {
+    if (font_ == font)
+        return;
+    font_ = font;
+    client_->setFont(ToQFont(font_));
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client_) {
+        if (event->type() == QEvent::ChildAdded) {
+            auto* child = static_cast<QChildEvent*>(event)->child();
+            if (child->isWidgetType())
+                child->installEventFilter(this);
+        }
+        // The scroll area watches its widget through this same filter.
+        return QScrollArea::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        if (static_cast<QWidget*>(watched)->parentWidget() == client_)
+            UpdateRange();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void TForm::resizeEvent(QResizeEvent* e) {
+    QScrollArea::resizeEvent(e);
+    UpdateRange();
+}
+
+void TForm::UpdateRange() {
+    // The content is as large as the client area, or as far as the farthest visible control
+    // reaches to the right and below; controls beyond the left or top edge are only clipped.
+    int right = 0;
+    int bottom = 0;
+    for (QObject* o : client_->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || !w->isVisibleTo(client_))
+            continue;
+        right = std::max(right, w->x() + w->width());
+        bottom = std::max(bottom, w->y() + w->height());
+    }
+    // Scroll bars that appear take room from the client area; measure against the area they leave.
+    const QSize full = size();
+    const int barW = verticalScrollBar()->sizeHint().width();
+    const int barH = horizontalScrollBar()->sizeHint().height();
+    bool needH = right > full.width();
+    bool needV = bottom > full.height();
+    if (needH && !needV)
+        needV = bottom > full.height() - barH;
+    if (needV && !needH)
+        needH = right > full.width() - barW;
+    const int viewW = full.width() - (needV ? barW : 0);
+    const int viewH = full.height() - (needH ? barH : 0);
+    const QSize content(std::max(viewW, right), std::max(viewH, bottom));
+    if (client_->size() != content)
+        client_->resize(content);
+}

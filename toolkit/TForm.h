@@ -1,0 +1,44 @@
+#pragma once
+// A top-level window whose client area holds the program's controls. It scrolls its whole content
+// automatically: when a visible control reaches beyond the right or bottom edge of the client area
+// a scroll bar for that direction appears, and it goes again when nothing reaches beyond.
+
+#include <QScrollArea>
+
+#include "TControl.h"
+#include "TGraphics.h"
+
+class TForm : public QScrollArea {
+public:
+    TForm();
+
+    // The widget that the form's controls are created in; positions are relative to it.
+    QWidget* Client() const { return client_; }
+
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+
+    // Places the window so that its frame's top-left corner is at (left, top) on the screen.
+    void SetPosition(int left, int top) { move(left, top); }
+
+    int ClientWidth() const { return viewport()->width(); }
+    int ClientHeight() const { return viewport()->height(); }
+    void SetClientSize(int width, int height) { resize(width, height); }
+
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+
+    const TFont& Font() const { return font_; }
+    void SetFont(const TFont& font);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void UpdateRange();
+
+    QWidget* client_;
+    TColor color_ = clBtnFace;
+    TFont font_;
+};

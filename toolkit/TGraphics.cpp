@@ -1,0 +1,29 @@
+#include "TGraphics.h"
+
+QColor ToQColor(TColor color, const QPalette& palette) {
+    if (IsSystemColor(color)) {
+        switch (color) {
+        case clWindowText:
+            return palette.color(QPalette::WindowText);
+        case clBtnFace:
+        default:
+            return palette.color(QPalette::Button);
+        }
+    }
+    // A colour whose top byte is set (a join of oversized components) is drawn by its low 24 bits.
+    return QColor(RedOf(color), GreenOf(color), BlueOf(color));
+}
+
+QFont ToQFont(const TFont& font) {
+    QFont f;
+    if (font.Name == QLatin1String("System")) {
+        f.setFamilies({QStringLiteral("Sans Serif")});
+        f.setStyleHint(QFont::SansSerif);
+    } else {
+        f.setFamilies({font.Name});
+    }
+    f.setPixelSize(font.Height);
+    f.setBold(font.Style == TFontStyle::fsBold);
+    f.setKerning(false);
+    return f;
+}

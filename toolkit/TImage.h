@@ -1,0 +1,38 @@
+#pragma once
+// Shows a picture, at its own size from the top left or stretched to the control by whole pixels
+// (each picture pixel becomes a block of screen pixels, no smoothing). The program can read one
+// pixel of the stored picture.
+
+#include <QImage>
+#include <QPixmap>
+
+#include "TGraphicControl.h"
+#include "TGraphics.h"
+
+class TImage : public TGraphicControl {
+public:
+    explicit TImage(QWidget* parent);
+
+    const QImage& Picture() const { return picture_; }
+    void SetPicture(const QImage& picture);
+
+    bool Stretch() const { return stretch_; }
+    void SetStretch(bool stretch);
+
+    // The colour of pixel (x, y) of the stored picture, 0x00BBGGRR; a point outside the picture
+    // reads the nearest edge pixel. Black when there is no picture.
+    TColor Pixel(int x, int y) const;
+
+    void SetCursor(Qt::CursorShape shape) { setCursor(shape); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void PrepareShown();
+
+    QImage picture_;
+    QPixmap shown_;
+    bool stretch_ = false;
+};

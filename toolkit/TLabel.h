@@ -1,0 +1,40 @@
+#pragma once
+// A text label: paints an opaque background in its colour and draws its caption from the top,
+// aligned left, right or centred, broken into lines at word boundaries where wider than its box.
+// With AutoSize on it takes the size of its caption.
+
+#include "TGraphicControl.h"
+#include "TGraphics.h"
+
+class TLabel : public TGraphicControl {
+public:
+    explicit TLabel(QWidget* parent);
+
+    const QString& Caption() const { return caption_; }
+    void SetCaption(const QString& caption);
+
+    const TFont& Font() const { return font_; }
+    void SetFont(const TFont& font);
+    void SetFontColor(TColor color);
+
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment alignment);
+
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool autoSize);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void AdjustSize();
+
+    QString caption_;
+    TFont font_;
+    TColor color_ = clBtnFace;
+    TAlignment alignment_ = TAlignment::taLeftJustify;
+    bool autoSize_ = true;
+};

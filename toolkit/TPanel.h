@@ -1,0 +1,28 @@
+#pragma once
+// A windowed container with an optional bevel along its edge and a background in any colour. It
+// never takes the keyboard focus; hiding it while one of its controls holds the focus moves the
+// focus to the window first.
+
+#include <QWidget>
+
+#include "TControl.h"
+#include "TGraphics.h"
+#include "TTypes.h"
+
+class TPanel : public TControlOf<QWidget> {
+public:
+    explicit TPanel(QWidget* parent);
+
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+
+    TBevelCut BevelOuter() const { return bevelOuter_; }
+    void SetBevelOuter(TBevelCut cut);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    TColor color_ = clBtnFace;
+    TBevelCut bevelOuter_ = TBevelCut::bvRaised;
+};

@@ -1,0 +1,122 @@
+#include "TScrollBar.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <algorithm>
+
+TScrollBar::TScrollBar(QWidget* parent, Qt::Orientation kind) : TControlOf<QScrollBar>(parent) {
+    setOrientation(kind);
+    setFocusPolicy(Qt::StrongFocus);
+    // Qt's context menu would scroll the bar by a route that is no user scroll action here.
+    setContextMenuPolicy(Qt::NoContextMenu);
+    // actionTriggered comes only from user actions, never from setValue, and arrives before the
+    // bar moves, with sliderPosition() already at the target.
+    connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) { ActionTriggered(action); });
+}
+
+void TScrollBar::SetRange(int min, int max) { setRange(min, max); }
+
+void TScrollBar::SetPosition(int position) { setValue(position); }
+
+void TScrollBar::ActionTriggered(int action) {
+    TScrollCode code = TScrollCode::scTrack;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+        code = TScrollCode::scLineUp;
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        code = TScrollCode::scLineDown;
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        code = TScrollCode::scPageUp;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        code = TScrollCode::scPageDown;
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        code = TScrollCode::scTop;
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        code = TScrollCode::scBottom;
+        break;
+    case QAbstractSlider::SliderMove:
+        code = TScrollCode::scTrack;
+        break;
+    default:
+        return;
+    }
+    Report(code, sliderPosition());
+}
+
+void TScrollBar::Report(TScrollCode code, int position) {
+    acted_ = true;
+    if (!OnScroll)
+        return;
+    int pos = std::clamp(position, minimum(), maximum());
+    const int given = pos;
+    OnScroll(this, code, pos);
+    if (pos != given && code != TScrollCode::scEndScroll)
+        setSliderPosition(pos);
+}
+
+void TScrollBar::EndScroll() {
+    if (!acted_)
+        return;
+    Report(TScrollCode::scEndScroll, value());
+    acted_ = false;
+}
+
+void TScrollBar::mousePressEvent(QMouseEvent* e) {
+    acted_ = false;
+    QScrollBar::mousePressEvent(e);
+}
+
+void TScrollBar::mouseReleaseEvent(QMouseEvent* e) {
+    const bool dragged = isSliderDown();
+    QScrollBar::mouseReleaseEvent(e);
+    if (dragged && acted_)
+        Report(TScrollCode::scPosition, value());
+    EndScroll();
+}
+
+void TScrollBar::keyPressEvent(QKeyEvent* e) {
+    // The arrows step towards their own direction (Qt's scroll bars invert them for the wheel's
+    // sake), the page keys by a large step, Home and End to the ends.
+    QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+    switch (e->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        action = QAbstractSlider::SliderSingleStepSub;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        action = QAbstractSlider::SliderSingleStepAdd;
+        break;
+    case Qt::Key_PageUp:
+        action = QAbstractSlider::SliderPageStepSub;
+        break;
+    case Qt::Key_PageDown:
+        action = QAbstractSlider::SliderPageStepAdd;
+        break;
+    case Qt::Key_Home:
+        action = QAbstractSlider::SliderToMinimum;
+        break;
+    case Qt::Key_End:
+        action = QAbstractSlider::SliderToMaximum;
+        break;
+    default:
+        QScrollBar::keyPressEvent(e);
+        return;
+    }
+    acted_ = false;
+    triggerAction(action);
+    e->accept();
+    EndScroll();
+}
+
+void TScrollBar::wheelEvent(QWheelEvent* e) {
+    acted_ = false;
+    QScrollBar::wheelEvent(e);
+    EndScroll();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// A horizontal or vertical scroll bar. The program sets its range, steps and position without any
+// report; every scroll action of the user is reported with the position the action moves the bar
+// to (clamped to the range), and each action ends with one more report of the position reached.
+
+#include <QScrollBar>
+
+#include "TControl.h"
+#include "TTypes.h"
+
+class TScrollBar : public TControlOf<QScrollBar> {
+public:
+    explicit TScrollBar(QWidget* parent, Qt::Orientation kind = Qt::Horizontal);
+
+    int Min() const { return minimum(); }
+    int Max() const { return maximum(); }
+    void SetRange(int min, int max);
+
+    int SmallChange() const { return singleStep(); }
+    void SetSmallChange(int v) { setSingleStep(v); }
+    int LargeChange() const { return pageStep(); }
+    void SetLargeChange(int v) { setPageStep(v); }
+
+    int Position() const { return value(); }
+    // Clamped silently to the range; reports nothing.
+    void SetPosition(int position);
+
+    // Fires for each user scroll action (arrow, trough, thumb, ends, keys, wheel) and once more,
+    // with scEndScroll, when the action is over.
+    TScrollEvent OnScroll;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+
+private:
+    void ActionTriggered(int action);
+    void Report(TScrollCode code, int position);
+    void EndScroll();
+
+    bool acted_ = false; // an action was reported since the last end report
+};

@@ -1,0 +1,105 @@
+#include "TSpeedButton.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <qdrawutil.h>
+
+TSpeedButton::TSpeedButton(QWidget* parent) : TGraphicControl(parent) { setFont(ToQFont(font_)); }
+
+void TSpeedButton::SetCaption(const QString& caption) {
+    if (caption_ == caption)
+        return;
+    caption_ = caption;
+    update();
+}
+
+void TSpeedButton::SetFont(const TFont& font) {
+    if (font_ == font)
+        return;
+    font_ = font;
+    setFont(ToQFont(font_));
+    update();
+}
+
+void TSpeedButton::SetGlyph(const QImage& glyph) {
+    glyph_ = glyph;
+    PrepareGlyph();
+    update();
+}
+
+void TSpeedButton::SetNumGlyphs(int n) {
+    if (n < 1 || n > 4 || numGlyphs_ == n)
+        return;
+    numGlyphs_ = n;
+    PrepareGlyph();
+    update();
+}
+
+void TSpeedButton::PrepareGlyph() {
+    shownGlyph_ = QPixmap();
+    if (glyph_.isNull())
+        return;
+    // A glyph as wide as a whole number of squares, up to four, holds that many images.
+    int count = 1;
+    if (glyph_.height() > 0 && glyph_.width() % glyph_.height() == 0) {
+        const int squares = glyph_.width() / glyph_.height();
+        if (squares >= 1 && squares <= 4)
+            count = squares;
+    }
+    count = std::min(count, numGlyphs_);
+    const int w = glyph_.width() / count;
+    QImage img = glyph_.copy(0, 0, w, glyph_.height()).convertToFormat(QImage::Format_ARGB32);
+    const QRgb transparent = glyph_.pixel(0, glyph_.height() - 1);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if ((line[x] | 0xFF000000u) == (transparent | 0xFF000000u))
+                line[x] = 0;
+    }
+    shownGlyph_ = QPixmap::fromImage(img);
+}
+
+void TSpeedButton::SetDown(bool down) {
+    if (down_ == down)
+        return;
+    down_ = down;
+    update();
+}
+
+void TSpeedButton::MouseDown(TMouseButton button, const QPoint&) {
+    if (button != TMouseButton::mbLeft)
+        return;
+    pressed_ = true;
+    SetDown(true);
+}
+
+void TSpeedButton::MouseMove(const QPoint& p) {
+    if (pressed_)
+        SetDown(rect().contains(p));
+}
+
+void TSpeedButton::MouseUp(TMouseButton button, const QPoint& p) {
+    if (button != TMouseButton::mbLeft || !pressed_)
+        return;
+    pressed_ = false;
+    SetDown(false);
+    if (rect().contains(p) && OnClick)
+        OnClick(this);
+}
+
+void TSpeedButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QBrush face(ToQColor(clBtnFace, palette()));
+    qDrawWinButton(&p, rect(), palette(), down_, &face);
+    // The content moves one pixel down and right while the button is held down.
+    const QRect content = rect().translated(down_ ? 1 : 0, down_ ? 1 : 0);
+    if (!shownGlyph_.isNull()) {
+        const QPoint at(content.x() + (content.width() - shownGlyph_.width()) / 2,
+                        content.y() + (content.height() - shownGlyph_.height()) / 2);
+        p.drawPixmap(at, shownGlyph_);
+    }
+    if (!caption_.isEmpty()) {
+        p.setPen(ToQColor(font_.Color, palette()));
+        p.drawText(content, Qt::AlignCenter, caption_);
+    }
+}

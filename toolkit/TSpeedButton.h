@@ -1,0 +1,49 @@
+#pragma once
+// A windowless push button drawn as a raised button face with a caption or a glyph centred on it.
+// It never takes the keyboard focus. The glyph's bottom-left pixel names its transparent colour:
+// pixels of that colour show the face instead.
+
+#include <QImage>
+#include <QPixmap>
+
+#include "TGraphicControl.h"
+#include "TGraphics.h"
+
+class TSpeedButton : public TGraphicControl {
+public:
+    explicit TSpeedButton(QWidget* parent);
+
+    const QString& Caption() const { return caption_; }
+    void SetCaption(const QString& caption);
+
+    const TFont& Font() const { return font_; }
+    void SetFont(const TFont& font);
+
+    const QImage& Glyph() const { return glyph_; }
+    void SetGlyph(const QImage& glyph);
+
+    // How many images stand side by side in the glyph; the first one is shown.
+    int NumGlyphs() const { return numGlyphs_; }
+    void SetNumGlyphs(int n);
+
+    // Fires when the left button, pressed on the button, is released over it.
+    TNotifyEvent OnClick;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void MouseDown(TMouseButton button, const QPoint& p) override;
+    void MouseMove(const QPoint& p) override;
+    void MouseUp(TMouseButton button, const QPoint& p) override;
+
+private:
+    void PrepareGlyph();
+    void SetDown(bool down);
+
+    QString caption_;
+    TFont font_;
+    QImage glyph_;
+    QPixmap shownGlyph_;
+    int numGlyphs_ = 1;
+    bool pressed_ = false; // left button went down on the button and is still held
+    bool down_ = false;    // drawn sunken
+};

@@ -1,0 +1,30 @@
+#pragma once
+// The event and enumeration types that the widget layer's controls share. Events are plain
+// std::function members: a control calls one only when it is set, and only for a user action,
+// never because the program changed a property.
+
+#include <QObject>
+#include <functional>
+
+using TObject = QObject;
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// Keys and buttons held during a mouse event.
+enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
+using TShiftState = unsigned;
+
+// What kind of scroll action a scroll report belongs to.
+enum class TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
+
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+enum class TBevelCut { bvNone, bvLowered, bvRaised };
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+// Key may be changed by the handler; setting it to 0 swallows the keystroke.
+using TKeyPressEvent = std::function<void(TObject* Sender, char16_t& Key)>;
+// ScrollPos is the position the action moves the bar to; the handler may change it.
+using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
