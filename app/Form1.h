@@ -3,6 +3,7 @@
 // applied to, the button that opens the selector, and the selector panel itself. The controls are
 // fields; the handlers are methods, defined beside the part of the window they belong to.
 
+#include "ColorState.h"
 #include "TBevel.h"
 #include "TEdit.h"
 #include "TForm.h"
@@ -62,7 +63,19 @@ public:
     void BarBluScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
     void GrayBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
 
+    void EdtRedKeyPress(TObject* Sender, char16_t& Key);
+    void EdtRedExit(TObject* Sender);
+    void EdtGreenKeyPress(TObject* Sender, char16_t& Key);
+    void EdtGreenExit(TObject* Sender);
+    void EdtBlueKeyPress(TObject* Sender, char16_t& Key);
+    void EdtBlueExit(TObject* Sender);
+
+    void BarCorMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void BarCorMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void BarCorMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+
 private:
+    void ApplyBox(TComponent which, const TEdit* box);
     void CreateMainControls();
     void CreateSelectorControls();
 };

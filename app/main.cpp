@@ -1,11 +1,15 @@
 // Mivelo: a colour selector in one window.
 
-#include "ColorState.h"
+#include <QIcon>
+#include <QPixmap>
+
 #include "Form1.h"
+#include "Pictures.h"
 #include "TApplication.h"
 
 int main() {
     TApplication application;
+    application.SetIcon(QIcon(QPixmap::fromImage(MainIcon())));
     TForm1 form;
     Form1 = &form;
     form.show();

@@ -74,6 +74,13 @@ void TForm1::CreateSelectorControls() {
     BarCor->SetColor(clTeal);
     BarCor->SetFont({QStringLiteral("Arial"), 11, TFontStyle::fsBold, clWhite});
     BarCor->SetCaption(QStringLiteral(" Seletor de cores"));
+    BarCor->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        BarCorMouseDown(s, b, sh, x, y);
+    };
+    BarCor->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { BarCorMouseMove(s, sh, x, y); };
+    BarCor->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        BarCorMouseUp(s, b, sh, x, y);
+    };
 
     OkCor = new TSpeedButton(Mivelo);
     OkCor->SetBounds(10, 95, 36, 20);
@@ -117,8 +124,14 @@ void TForm1::CreateSelectorControls() {
     };
 
     EdtRed = NewBox(Mivelo, 28);
+    EdtRed->OnKeyPress = [this](TObject* s, char16_t& key) { EdtRedKeyPress(s, key); };
+    EdtRed->OnExit = [this](TObject* s) { EdtRedExit(s); };
     EdtGreen = NewBox(Mivelo, 43);
+    EdtGreen->OnKeyPress = [this](TObject* s, char16_t& key) { EdtGreenKeyPress(s, key); };
+    EdtGreen->OnExit = [this](TObject* s) { EdtGreenExit(s); };
     EdtBlue = NewBox(Mivelo, 58);
+    EdtBlue->OnKeyPress = [this](TObject* s, char16_t& key) { EdtBlueKeyPress(s, key); };
+    EdtBlue->OnExit = [this](TObject* s) { EdtBlueExit(s); };
 
     GrayBar = NewBar(Mivelo, 135, 102, 85, 12, -255, 255);
     GrayBar->OnScroll = [this](TObject* s, TScrollCode c, int& p) { GrayBarScroll(s, c, p); };
