@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and runs the whole test suite.
+# Installs what is missing, builds the program and runs the whole test suite: the Release build,
+# the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzzing
+# run of the typed-value reader.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 scripts/install-deps.sh
-cmake --preset release
-cmake --build --preset release
-ctest --preset release
+
+for preset in release asan; do
+    echo "== $preset build and tests"
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset"
+    ctest --preset "$preset"
+done
+
+echo "== fuzzing the typed-value reader"
+scripts/fuzz.sh 60

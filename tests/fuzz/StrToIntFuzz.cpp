@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -25,19 +27,29 @@ constexpr std::size_t MaxDecodedLength = 2048;
 
 // Turns fuzzer bytes into code points so that plain ASCII dominates and the rest is a few bytes away:
 //   00..7F        that ASCII character
-//   80..FC        that Latin-1 character
+//   80..EF        that Latin-1 character
+//   F0..FC        a run of digits at or next to a 32-bit boundary (Tokens): such values hide behind
+//                 a single digit string that random mutation seldom hits
 //   FD n k        U+0100 * (k + 1) + n: non-ASCII characters whose low byte is any chosen value,
 //                 up to U+100FF (catches readers that look at only 8 or 16 bits)
 //   FE k          k more copies of the previous character ('0' at the start): long texts cheaply
 //   FF b0..b3     any 32-bit value, little-endian, including ones above U+10FFFF
 // An escape cut short by the end of the input is dropped.
+constexpr std::u32string_view Tokens[] = {
+    U"2147483647", U"2147483648", U"2147483649", U"4294967295", U"4294967296", U"7FFFFFFF", U"80000000",
+    U"FFFFFFFF",   U"100000000",  U"9999999999", U"214748364",  U"429496729",  U"0FFFFFFF",
+};
+static_assert(std::size(Tokens) == 0xFD - 0xF0);
+
 std::u32string Decode(const std::uint8_t* data, std::size_t size) {
     std::u32string text;
     std::size_t i = 0;
     while (i < size && text.size() < MaxDecodedLength) {
         const std::uint8_t b = data[i++];
-        if (b < 0xFD) {
+        if (b < 0xF0) {
             text.push_back(static_cast<char32_t>(b));
+        } else if (b < 0xFD) {
+            text.append(Tokens[b - 0xF0]);
         } else if (b == 0xFD) {
             if (size - i < 2)
                 break;
@@ -61,6 +73,8 @@ std::u32string Decode(const std::uint8_t* data, std::size_t size) {
             i += 4;
         }
     }
+    if (text.size() > MaxDecodedLength)
+        text.resize(MaxDecodedLength);
     return text;
 }
 
@@ -177,17 +191,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u32string text = Decode(data, size);
     const std::optional<std::int32_t> want = Expected(text);
 
-    // A value the conversion is unlikely to produce by accident, different from run to run.
+    // A value the conversion is unlikely to produce by accident, varied with the input.
     const auto sentinel =
         static_cast<std::int32_t>(0x5A17C3E1u ^ static_cast<std::uint32_t>(size * 2654435761u));
 
-    // Characters past the limit must not be read: make them unaddressable for the call.
-    const std::size_t tail = text.size() > TypedTextLimit ? text.size() - TypedTextLimit : 0;
-    const char32_t* tailStart = text.data() + (text.size() - tail);
+    // Characters past the limit must not be read: they are made unaddressable for the calls. The
+    // text sits one character into its (8-byte aligned) buffer so that the first of them starts an
+    // 8-byte shadow granule, which makes a stray read show up as a plain use-after-poison.
+    std::vector<char32_t> buffer(text.size() + 1);
+    std::copy(text.begin(), text.end(), buffer.begin() + 1);
+    const std::u32string_view view(buffer.data() + 1, text.size());
+    const std::size_t tail = view.size() > TypedTextLimit ? view.size() - TypedTextLimit : 0;
+    const char32_t* tailStart = view.data() + (view.size() - tail);
     ASAN_POISON_MEMORY_REGION(tailStart, tail * sizeof(char32_t));
     std::int32_t got = sentinel;
-    const bool ok = TryStrToInt(text, got);
-    const std::int32_t viaDef = StrToIntDef(text, sentinel);
+    const bool ok = TryStrToInt(view, got);
+    const std::int32_t viaDef = StrToIntDef(view, sentinel);
     ASAN_UNPOISON_MEMORY_REGION(tailStart, tail * sizeof(char32_t));
 
     if (ok != want.has_value())

@@ -1,0 +1,549 @@
+// The built program as a user meets it: started in a virtual X server of the suite's own, driven
+// by pointer and keys injected through XTEST, and judged only by what its window shows on the
+// screen. Each scenario gets a fresh program.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <sys/wait.h>
+
+#include "Pictures.h"
+#include "XSession.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kReact = 5s;  // for the program to answer a click or a key
+constexpr auto kStart = 30s; // for the window to come up and be drawn; sanitized builds start slowly
+
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kTeal{0, 128, 128};
+constexpr Rgb kAqua{0, 255, 255};
+constexpr Rgb kYellow{255, 255, 0};
+constexpr Rgb kNavy{0, 0, 128};
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kUnread{-1, -1, -1}; // stands for pixels that could not be read
+
+// The window, in client-area coordinates.
+constexpr Rect kWindow{199, 100, 509, 273}; // on the screen, with no window manager to move it
+constexpr Point kBlank{300, 150};
+constexpr Rect kLabTestTop{250, 40, 231, 35}; // the test text's two lines
+constexpr Rect kLabTestBottom{250, 75, 231, 36};
+constexpr Rect kLabTest{250, 40, 231, 71};
+constexpr Point kLigaSeletor{53, 98};
+constexpr Point kPanelAt{177, 130};
+constexpr Rect kPanel{177, 130, 304, 122};
+
+// Inside the selector panel, relative to its top-left corner.
+constexpr Point kBarCorAt{20, 5};
+constexpr int kBarCorWidth = 276;
+constexpr Point kInBarCor{285, 12}; // on the title bar, right of its caption
+constexpr Point kFecCor{12, 12};
+constexpr Point kOkCor{28, 105};
+constexpr Point kGiroCor{88, 107};
+constexpr Point kCorBas{11, 25};
+constexpr Point kTruCor{231, 25};
+constexpr Point kEdtRed{138, 35};
+constexpr Point kEdtGreen{138, 50};
+constexpr Point kEdtBlue{138, 65};
+constexpr Point kBarRedTrough{204, 35}; // value bars' troughs, well right of a thumb near 0
+constexpr Point kBarGreTrough{204, 50};
+constexpr Point kInkInside{113, 106}; // inside the swatches' bevels
+constexpr Rect kInkSwatch{100, 92, 26, 23};
+constexpr Point kPaperInside{85, 82};
+
+constexpr int kLeft = 1, kMiddle = 2, kRight = 3;
+
+Point InPanel(Point p) {
+    return kPanelAt + p;
+}
+Rect InPanel(Rect r) {
+    return {kPanelAt.x + r.x, kPanelAt.y + r.y, r.width, r.height};
+}
+
+// What a rectangle holds when text of one colour is drawn on a flat background of another. Text
+// edges are smoothed, so besides the two colours themselves there are pixels between them, each a
+// mix of the two in one proportion for all channels (within 2 for rounding). Anything else is a
+// stray: a third colour that has no business there.
+struct TextPixels {
+    int ink = 0;        // pixels of exactly the text colour
+    int strays = 0;     // pixels that are no mix of the two colours
+    double deepest = 0; // the largest share of text colour in any pixel, 0..1
+    Rgb mostCommon = kUnread;
+    Point firstStray{-1, -1};
+};
+
+std::ostream& operator<<(std::ostream& os, const TextPixels& t) {
+    return os << "ink pixels " << t.ink << ", strays " << t.strays << " (first at " << t.firstStray
+              << "), deepest " << t.deepest << ", most common " << t.mostCommon;
+}
+
+TextPixels ReadText(const Picture& shot, Rect r, Rgb background, Rgb ink) {
+    TextPixels t;
+    std::map<std::array<int, 3>, int> counts;
+    const std::array<int, 3> bg{background.r, background.g, background.b};
+    const std::array<int, 3> fg{ink.r, ink.g, ink.b};
+    std::size_t widest = 0;
+    for (std::size_t c = 1; c < 3; ++c)
+        if (std::abs(fg[c] - bg[c]) > std::abs(fg[widest] - bg[widest]))
+            widest = c;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            const Rgb p = shot.At(x, y);
+            const std::array<int, 3> v{p.r, p.g, p.b};
+            ++counts[v];
+            if (p == ink)
+                ++t.ink;
+            const double share = fg[widest] == bg[widest] ? 0.0
+                                                          : static_cast<double>(v[widest] - bg[widest]) /
+                                                                (fg[widest] - bg[widest]);
+            bool stray = share < -0.01 || share > 1.01;
+            for (std::size_t c = 0; c < 3; ++c)
+                stray = stray || std::abs(v[c] - (bg[c] + share * (fg[c] - bg[c]))) > 2.0;
+            if (stray && t.strays++ == 0)
+                t.firstStray = {x, y};
+            if (!stray)
+                t.deepest = std::max(t.deepest, share);
+        }
+    int best = 0;
+    for (const auto& [colour, n] : counts)
+        if (n > best) {
+            best = n;
+            t.mostCommon = {colour[0], colour[1], colour[2]};
+        }
+    return t;
+}
+
+// One virtual X server for the whole test program, and the suite's connection to it.
+VirtualServer* gServer = nullptr;
+XSession* gX = nullptr;
+
+class XServerEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        server_ = std::make_unique<VirtualServer>();
+        std::string error;
+        ASSERT_TRUE(server_->Start(1024, 768, &error)) << error;
+        session_ = std::make_unique<XSession>();
+        ASSERT_TRUE(session_->Open(server_->Display()))
+            << "cannot connect to " << server_->Display() << " or it lacks XTEST";
+        gServer = server_.get();
+        gX = session_.get();
+    }
+
+    void TearDown() override {
+        gX = nullptr;
+        gServer = nullptr;
+        session_.reset(); // the connection goes before the server it talks to
+        if (server_)
+            server_->Stop();
+    }
+
+private:
+    std::unique_ptr<VirtualServer> server_;
+    std::unique_ptr<XSession> session_;
+};
+
+class RealWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(gX, nullptr) << "no X server";
+        x_ = gX;
+        Park();
+        std::string error;
+        ASSERT_TRUE(program_.Start(MIVELO_PROGRAM, {},
+                                   {"DISPLAY=" + gServer->Display(), "QT_QPA_PLATFORM=xcb"}, -1, &error))
+            << error;
+
+        const bool found = PollUntil(kStart, [&] {
+            window_ = x_->FindWindow("Form1");
+            return window_.has_value() || Ended();
+        });
+        ASSERT_FALSE(exitStatus_) << "the program ended at start, wait status " << exitStatus_.value_or(0);
+        ASSERT_TRUE(found && window_) << "no viewable window titled Form1 came up";
+        auto area = x_->Area(*window_);
+        ASSERT_TRUE(area);
+        area_ = *area;
+
+        // Drawn: the client area no longer shows the black root behind it, and holds still.
+        std::optional<Picture> last;
+        const bool drawn = PollUntil(kStart, [&] {
+            auto now = x_->Grab(area_);
+            const bool settled = now && last && *now == *last && now->At(kBlank) != kBlack;
+            last = std::move(now);
+            return settled;
+        });
+        ASSERT_TRUE(drawn) << "the window was not drawn";
+
+        // No window manager runs, so the suite gives the window the keyboard itself.
+        ASSERT_TRUE(x_->Focus(*window_)) << "cannot give the window the input focus";
+    }
+
+    void TearDown() override {
+        if (x_ == nullptr)
+            return;
+        x_->ReleaseButtons();
+        program_.Kill();
+        if (window_)
+            PollUntil(kReact, [&] { return !x_->FindWindow("Form1"); });
+    }
+
+    bool Ended() {
+        if (!exitStatus_)
+            exitStatus_ = program_.Wait(0ms);
+        return exitStatus_.has_value();
+    }
+
+    // The pointer rests off the window, out of the way of what is read from the screen.
+    void Park() { x_->MoveTo({1000, 740}); }
+
+    Point OnScreen(Point client) const { return {area_.x + client.x, area_.y + client.y}; }
+
+    Picture Shot() {
+        if (auto shot = x_->Grab(area_))
+            return *shot;
+        ADD_FAILURE() << "cannot read the window's pixels";
+        return Picture(area_,
+                       std::vector<Rgb>(static_cast<std::size_t>(area_.width * area_.height), kUnread));
+    }
+
+    // The colour at a point once it has become want, or the last one seen when time ran out.
+    Rgb SeenAt(Point client, Rgb want, std::chrono::milliseconds timeout = kReact) {
+        Rgb seen = kUnread;
+        PollUntil(timeout, [&] {
+            seen = Shot().At(client);
+            return seen == want;
+        });
+        return seen;
+    }
+
+    void Click(Point client, int button = kLeft) {
+        x_->MoveTo(OnScreen(client));
+        x_->Press(button);
+        x_->Release(button);
+        Park();
+    }
+
+    void OpenPanel() {
+        Click(kLigaSeletor);
+        ASSERT_EQ(SeenAt(InPanel(kInBarCor), kTeal), kTeal) << "the panel did not open";
+    }
+
+    Rgb Ink(Rgb want) { return SeenAt(InPanel(kInkInside), want); }
+    Rgb Paper(Rgb want) { return SeenAt(InPanel(kPaperInside), want); }
+
+    // Clicks into a box and replaces its text by typing; the box keeps its caret where the click
+    // put it, so End and enough BackSpaces empty it first.
+    void TypeInto(Point box, const std::string& text) {
+        Click(InPanel(box));
+        x_->Tap(Key::End);
+        for (int i = 0; i < 4; ++i)
+            x_->Tap(Key::BackSpace);
+        ASSERT_TRUE(x_->Type(text)) << "the keyboard map has no key for some of \"" << text << "\"";
+    }
+
+    // Waits until no pixel of the panel's place differs from the window's background.
+    bool PanelGone(Rgb background) {
+        return PollUntil(kReact,
+                         [&] { return Shot().Count(kPanel, background) == kPanel.width * kPanel.height; });
+    }
+
+    XSession* x_ = nullptr;
+    Process program_;
+    std::optional<XSession::Window> window_;
+    std::optional<int> exitStatus_;
+    Rect area_;
+};
+
+TEST_F(RealWindow, StartsUpAsForm1WithItsLabelsAndNoPanel) {
+    EXPECT_EQ(x_->WmName(*window_), "Form1");
+    EXPECT_EQ(x_->NetWmName(*window_), "Form1");
+    EXPECT_EQ(area_.width, kWindow.width);
+    EXPECT_EQ(area_.height, kWindow.height);
+    EXPECT_EQ((Point{area_.x, area_.y}), (Point{kWindow.x, kWindow.y}));
+
+    const Picture shot = Shot();
+    const Rgb background = shot.At(kBlank);
+
+    struct Case {
+        const char* label;
+        Rect where;
+        Rgb colour;
+        int minInk; // small text is too thin to have pixels of pure colour
+    };
+    const Case cases[] = {
+        {"Label1", {10, 10, 230, 30}, kAqua, 200},
+        {"Label2", {10, 45, 150, 20}, kYellow, 50},
+        {"Label3", {10, 235, 200, 14}, kBlack, 0},
+        {"Label4", {10, 250, 200, 14}, kBlack, 0},
+        {"LabTest, first line", kLabTestTop, kBlack, 200},
+        {"LabTest, second line", kLabTestBottom, kBlack, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const TextPixels text = ReadText(shot, c.where, background, c.colour);
+        EXPECT_EQ(text.mostCommon, background) << "the label's background is not the window's";
+        EXPECT_EQ(text.strays, 0) << text;
+        if (c.minInk > 0) {
+            EXPECT_GE(text.ink, c.minInk) << text;
+        }
+        EXPECT_GT(text.deepest, 0.8) << "no text in the label's colour: " << text;
+    }
+
+    EXPECT_EQ(shot.Count(kPanel, background), kPanel.width * kPanel.height) << "the panel shows at start";
+}
+
+TEST_F(RealWindow, LigaSeletorOpensThePanelOnReleaseWithBlackInkOnWhitePaper) {
+    const Rgb background = Shot().At(kBlank);
+
+    x_->MoveTo(OnScreen(kLigaSeletor));
+    x_->Press(kLeft);
+    EXPECT_EQ(SeenAt(InPanel(kInBarCor), kTeal, 300ms), background) << "the press alone opened the panel";
+    x_->Release(kLeft);
+    Park();
+    ASSERT_EQ(SeenAt(InPanel(kInBarCor), kTeal), kTeal);
+    EXPECT_EQ(Ink(kBlack), kBlack);
+    EXPECT_EQ(Paper(kWhite), kWhite);
+
+    // The title bar is exactly where the panel puts it: its top-left corner is the first teal
+    // pixel on the window, and it ends at its width.
+    const Picture shot = Shot();
+    EXPECT_EQ(shot.First(kTeal), InPanel(kBarCorAt));
+    EXPECT_EQ(shot.At(InPanel(kBarCorAt + Point{kBarCorWidth - 1, 0})), kTeal);
+    EXPECT_NE(shot.At(InPanel(kBarCorAt + Point{kBarCorWidth, 0})), kTeal);
+
+    // The ink swatch's inside fills its box but for the one-pixel bevel: exactly so many black
+    // pixels, from the corner just inside its top-left to the one just inside its bottom-right.
+    const Rect swatch = InPanel(kInkSwatch);
+    EXPECT_EQ(shot.Count(swatch, kBlack), (swatch.width - 2) * (swatch.height - 2));
+    EXPECT_EQ(shot.At(swatch.x + 1, swatch.y + 1), kBlack);
+    EXPECT_EQ(shot.At(swatch.x + swatch.width - 2, swatch.y + swatch.height - 2), kBlack);
+}
+
+TEST_F(RealWindow, PaletteClicksWithAnyButtonPickTheTableColour) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    struct Case {
+        Point at; // in the palette picture; cells are 16 x 16
+        int button;
+        Rgb ink;
+    };
+    // Consecutive cases differ, so each shows its own pick. The picture's own mid tones are 132
+    // and 198; the ink takes the table's values.
+    const Case cases[] = {
+        {{16, 0}, kLeft, {0, 0, 128}},       // navy, first column of its cell
+        {{63, 20}, kRight, {192, 192, 192}}, // silver
+        {{8, 40}, kLeft, {128, 128, 128}},   // gray
+        {{47, 48}, kRight, {255, 255, 0}},   // yellow, first row of its cell
+        {{31, 31}, kMiddle, {128, 0, 128}},  // purple, last pixel of its cell
+        {{40, 20}, kLeft, {128, 128, 0}},    // olive
+        {{20, 60}, kRight, {255, 0, 255}},   // fuchsia
+        {{35, 10}, kLeft, {0, 128, 0}},      // green
+        {{63, 63}, kLeft, {255, 255, 255}},  // white, the last pixel
+        {{50, 40}, kMiddle, {0, 255, 255}},  // aqua
+        {{0, 0}, kRight, {0, 0, 0}},         // black, the first pixel
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "palette point " << c.at << ", button " << c.button);
+        Click(InPanel(kCorBas + c.at), c.button);
+        EXPECT_EQ(Ink(c.ink), c.ink);
+    }
+}
+
+TEST_F(RealWindow, SpectrumClickPicksTheStoredPixel) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    const QImage spectrum = SpectrumPicture();
+    const struct {
+        Point at;
+        int button;
+    } cases[] = {{{63, 32}, kLeft},   {{0, 0}, kRight},  {{20, 10}, kLeft},
+                 {{40, 50}, kMiddle}, {{31, 63}, kLeft}, {{10, 36}, kRight}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "spectrum point " << c.at);
+        const QRgb stored = spectrum.pixel(c.at.x, c.at.y);
+        const Rgb want{qRed(stored), qGreen(stored), qBlue(stored)};
+        EXPECT_EQ(Shot().At(InPanel(kTruCor + c.at)), want) << "the spectrum is not shown as stored";
+        Click(InPanel(kTruCor + c.at), c.button);
+        EXPECT_EQ(Ink(want), want);
+    }
+}
+
+TEST_F(RealWindow, SwapExchangesInkAndPaper) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    Click(InPanel(kCorBas + Point{8, 56})); // red
+    ASSERT_EQ(Ink(kRed), kRed);
+    ASSERT_EQ(Paper(kWhite), kWhite);
+
+    Click(InPanel(kGiroCor));
+    EXPECT_EQ(Ink(kWhite), kWhite);
+    EXPECT_EQ(Paper(kRed), kRed);
+
+    Click(InPanel(kGiroCor));
+    EXPECT_EQ(Ink(kRed), kRed);
+    EXPECT_EQ(Paper(kWhite), kWhite);
+}
+
+TEST_F(RealWindow, ValueBarTroughClickAddsALargeStep) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_EQ(Ink(kBlack), kBlack);
+    Click(InPanel(kBarRedTrough));
+    EXPECT_EQ(Ink(Rgb{16, 0, 0}), (Rgb{16, 0, 0}));
+    Click(InPanel(kBarGreTrough));
+    EXPECT_EQ(Ink(Rgb{16, 16, 0}), (Rgb{16, 16, 0}));
+    Click(InPanel(kBarRedTrough));
+    EXPECT_EQ(Ink(Rgb{32, 16, 0}), (Rgb{32, 16, 0}));
+}
+
+// Typing into a box: also proves that the keyboard reaches the window.
+enum class Commit { Enter, Tab };
+
+struct TypedCase {
+    const char* name;
+    Point box;
+    const char* text;
+    Commit commit;
+    Rgb ink;
+};
+
+std::ostream& operator<<(std::ostream& os, const TypedCase& c) {
+    return os << c.name;
+}
+
+class TypedValue : public RealWindow, public testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedValue, SetsTheInk) {
+    const TypedCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(c.box, c.text));
+    x_->Tap(c.commit == Commit::Enter ? Key::Return : Key::Tab);
+    EXPECT_EQ(Ink(c.ink), c.ink);
+    EXPECT_EQ(Paper(kWhite), kWhite);
+}
+
+const TypedCase kTypedCases[] = {
+    {"Red300CarriesIntoGreen", kEdtRed, "300", Commit::Enter, {44, 1, 0}},
+    {"RedMinusOneIsWhite", kEdtRed, "-1", Commit::Enter, {255, 255, 255}},
+    {"RedHexFF", kEdtRed, "$FF", Commit::Enter, {255, 0, 0}},
+    {"Green200", kEdtGreen, "200", Commit::Enter, {0, 200, 0}},
+    {"Blue128", kEdtBlue, "128", Commit::Enter, {0, 0, 128}},
+    {"Red300ByTab", kEdtRed, "300", Commit::Tab, {44, 1, 0}},
+    {"Green77ByTab", kEdtGreen, "77", Commit::Tab, {0, 77, 0}},
+    {"Blue99ByTab", kEdtBlue, "99", Commit::Tab, {0, 0, 99}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Boxes, TypedValue, testing::ValuesIn(kTypedCases),
+                         [](const testing::TestParamInfo<TypedCase>& p) {
+                             return std::string(p.param.name);
+                         });
+
+TEST_F(RealWindow, OkCommitsATypedValueWithoutEnter) {
+    const Rgb background = Shot().At(kBlank);
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(kEdtRed, "$FF"));
+    Click(InPanel(kOkCor));
+    ASSERT_TRUE(PanelGone(background)) << "OK did not hide the panel";
+
+    PollUntil(kReact, [&] { return Shot().At(kLabTest.x, kLabTest.y) == kWhite; });
+    const Picture shot = Shot();
+    for (const Rect line : {kLabTestTop, kLabTestBottom}) {
+        const TextPixels text = ReadText(shot, line, kWhite, kRed);
+        EXPECT_EQ(text.mostCommon, kWhite) << text;
+        EXPECT_EQ(text.strays, 0) << text;
+        EXPECT_GE(text.ink, 200) << text;
+    }
+}
+
+// Both of the panel's closing controls hide it and hand the colours to the test text.
+class ClosingControl : public RealWindow, public testing::WithParamInterface<Point> {};
+
+TEST_P(ClosingControl, PaintsTheTestTextInInkOnPaper) {
+    const Rgb background = Shot().At(kBlank);
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    Click(InPanel(kCorBas + Point{24, 8})); // navy
+    ASSERT_EQ(Ink(kNavy), kNavy);
+    Click(InPanel(kGiroCor));
+    ASSERT_EQ(Paper(kNavy), kNavy);
+    Click(InPanel(kCorBas + Point{40, 56})); // yellow
+    ASSERT_EQ(Ink(kYellow), kYellow);
+
+    // Until the panel closes, the test text keeps its black on the window's background.
+    EXPECT_EQ(ReadText(Shot(), kLabTest, background, kBlack).strays, 0);
+
+    Click(InPanel(GetParam()));
+    ASSERT_TRUE(PanelGone(background)) << "the panel did not close";
+    PollUntil(kReact, [&] { return Shot().At(kLabTest.x, kLabTest.y) == kNavy; });
+    const Picture shot = Shot();
+    for (const Rect line : {kLabTestTop, kLabTestBottom}) {
+        const TextPixels text = ReadText(shot, line, kNavy, kYellow);
+        EXPECT_EQ(text.mostCommon, kNavy) << text;
+        EXPECT_EQ(text.strays, 0) << text;
+        EXPECT_GE(text.ink, 200) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Panel, ClosingControl, testing::Values(kOkCor, kFecCor),
+                         [](const testing::TestParamInfo<Point>& p) {
+                             return std::string(p.param == kOkCor ? "Ok" : "CloseMark");
+                         });
+
+TEST_F(RealWindow, TitleBarDragMovesThePanelByThePointerMovement) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    Point panel = kPanelAt;
+    // Each move starts where the last one left the panel. The bar is found as the topmost teal,
+    // so after the moves downwards a bar still drawn at its old place would be found instead.
+    const Point moves[] = {{-120, -80}, {45, 30}, {7, -3}, {0, 1}};
+    for (const Point move : moves) {
+        SCOPED_TRACE(testing::Message() << "move by " << move);
+        const Point grab = panel + Point{150, 10};
+        x_->MoveTo(OnScreen(grab));
+        x_->Press(kLeft);
+        // A few steps on the way, as a hand moves, then exactly onto the target.
+        for (int step = 1; step <= 4; ++step) {
+            x_->MoveTo(OnScreen(grab + Point{move.x * step / 4, move.y * step / 4}));
+            PauseBriefly();
+        }
+        x_->Release(kLeft);
+        Park();
+        panel = panel + move;
+
+        const Point bar = panel + kBarCorAt;
+        std::optional<Point> first;
+        PollUntil(kReact, [&] {
+            first = Shot().First(kTeal);
+            return first == bar;
+        });
+        EXPECT_EQ(first, bar) << "the title bar's top-left corner";
+        // The whole panel came along, not only its bar.
+        EXPECT_EQ(SeenAt(panel + kInkInside, kBlack), kBlack);
+        EXPECT_EQ(SeenAt(panel + kPaperInside, kWhite), kWhite);
+    }
+}
+
+TEST_F(RealWindow, ClosingTheWindowWithThePanelOpenAndABoxFocusedExitsWithZero) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(kEdtGreen, "77"));
+    ASSERT_TRUE(x_->RequestClose(*window_));
+    std::optional<int> status;
+    PollUntil(10s, [&] {
+        if (Ended())
+            status = exitStatus_;
+        return status.has_value();
+    });
+    ASSERT_TRUE(status) << "the program did not end";
+    ASSERT_TRUE(WIFEXITED(*status)) << "the program died by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new XServerEnvironment);
+    return RUN_ALL_TESTS();
+}

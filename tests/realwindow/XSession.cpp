@@ -1,0 +1,330 @@
+#include "XSession.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+
+void PauseBriefly() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+int Picture::Count(Rect r, Rgb colour) const {
+    int n = 0;
+    for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, area_.height); ++y)
+        for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, area_.width); ++x)
+            n += At(x, y) == colour ? 1 : 0;
+    return n;
+}
+
+std::optional<Point> Picture::First(Rgb colour) const {
+    for (int y = 0; y < area_.height; ++y)
+        for (int x = 0; x < area_.width; ++x)
+            if (At(x, y) == colour)
+                return Point{x, y};
+    return std::nullopt;
+}
+
+// --- The server -------------------------------------------------------------------------------
+
+bool VirtualServer::Start(int width, int height, std::string* error) {
+    // -displayfd: the server picks a free display number itself and writes it to the pipe once
+    // it accepts connections, which tells both the number and when it is ready.
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        *error = std::string("pipe: ") + std::strerror(errno);
+        return false;
+    }
+    const std::vector<std::string> args{"-displayfd",
+                                        std::to_string(fds[1]),
+                                        "-screen",
+                                        "0",
+                                        std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                        "-nolisten",
+                                        "tcp",
+                                        "-noreset",
+                                        "-br"};
+    const bool started = server_.Start("Xvfb", args, {}, fds[1], error);
+    close(fds[1]);
+    if (!started) {
+        close(fds[0]);
+        return false;
+    }
+
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (number.empty() || number.back() != '\n') {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        char buffer[16];
+        const ssize_t got = ready > 0 ? read(fds[0], buffer, sizeof buffer) : 0;
+        if (got <= 0) {
+            *error =
+                ready == 0 ? "Xvfb did not report a display within 20 s" : "Xvfb ended before it was ready";
+            close(fds[0]);
+            server_.Kill();
+            return false;
+        }
+        number.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fds[0]);
+    number.pop_back();
+    display_ = ":" + number;
+    return true;
+}
+
+void VirtualServer::Stop() {
+    server_.Stop(std::chrono::seconds(3));
+}
+
+// --- The connection ---------------------------------------------------------------------------
+
+namespace {
+
+// A window can vanish between being listed and being asked about; such errors are expected and
+// must not end the test program, which Xlib's default handler would do.
+int IgnoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+int ChannelShift(unsigned long mask) {
+    return std::countr_zero(mask);
+}
+
+int Channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0)
+        return 0;
+    const unsigned long value = (pixel & mask) >> ChannelShift(mask);
+    const int bits = std::popcount(mask);
+    // Scale to 0..255 whatever the channel's width; for 8-bit channels this is the value itself.
+    return bits >= 8 ? static_cast<int>(value >> (bits - 8))
+                     : static_cast<int>(value * 255 / ((1ul << bits) - 1));
+}
+
+} // namespace
+
+struct XSession::Impl {
+    Display* dpy = nullptr;
+    ::Window root = 0;
+    Atom netWmName = 0, utf8String = 0, wmProtocols = 0, wmDeleteWindow = 0;
+    std::vector<int> held; // buttons pressed and not yet released
+
+    bool Viewable(::Window w) {
+        XWindowAttributes a;
+        return XGetWindowAttributes(dpy, w, &a) != 0 && a.map_state == IsViewable;
+    }
+
+    std::optional<::Window> Find(::Window parent, std::string_view title, XSession& session) {
+        ::Window rootReturn = 0, parentReturn = 0;
+        ::Window* children = nullptr;
+        unsigned int n = 0;
+        if (XQueryTree(dpy, parent, &rootReturn, &parentReturn, &children, &n) == 0)
+            return std::nullopt;
+        std::vector<::Window> list(children, children + n);
+        if (children != nullptr)
+            XFree(children);
+        for (::Window w : list) {
+            if (!Viewable(w))
+                continue;
+            if (session.WmName(w) == title || session.NetWmName(w) == title)
+                return w;
+            if (auto inner = Find(w, title, session))
+                return inner;
+        }
+        return std::nullopt;
+    }
+
+    void Key(KeyCode code, bool down) {
+        XTestFakeKeyEvent(dpy, code, down ? True : False, CurrentTime);
+        XSync(dpy, False);
+    }
+
+    void TapKeysym(KeySym sym) {
+        const KeyCode code = XKeysymToKeycode(dpy, sym);
+        Key(code, true);
+        Key(code, false);
+    }
+};
+
+XSession::XSession() : impl_(std::make_unique<Impl>()) {}
+
+XSession::~XSession() {
+    if (impl_->dpy != nullptr)
+        XCloseDisplay(impl_->dpy);
+}
+
+bool XSession::Open(const std::string& display) {
+    XSetErrorHandler(IgnoreError);
+    impl_->dpy = XOpenDisplay(display.c_str());
+    if (impl_->dpy == nullptr)
+        return false;
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(impl_->dpy, &event, &error, &major, &minor))
+        return false;
+    impl_->root = DefaultRootWindow(impl_->dpy);
+    impl_->netWmName = XInternAtom(impl_->dpy, "_NET_WM_NAME", False);
+    impl_->utf8String = XInternAtom(impl_->dpy, "UTF8_STRING", False);
+    impl_->wmProtocols = XInternAtom(impl_->dpy, "WM_PROTOCOLS", False);
+    impl_->wmDeleteWindow = XInternAtom(impl_->dpy, "WM_DELETE_WINDOW", False);
+    return true;
+}
+
+std::optional<XSession::Window> XSession::FindWindow(std::string_view title) {
+    return impl_->Find(impl_->root, title, *this);
+}
+
+std::string XSession::WmName(Window w) {
+    char* name = nullptr;
+    std::string result;
+    if (XFetchName(impl_->dpy, w, &name) != 0 && name != nullptr)
+        result = name;
+    if (name != nullptr)
+        XFree(name);
+    return result;
+}
+
+std::string XSession::NetWmName(Window w) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string result;
+    if (XGetWindowProperty(impl_->dpy, w, impl_->netWmName, 0, 1024, False, impl_->utf8String, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr) {
+        if (type == impl_->utf8String && format == 8)
+            result.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+    }
+    return result;
+}
+
+std::optional<Rect> XSession::Area(Window w) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(impl_->dpy, w, &a) == 0 || a.map_state != IsViewable)
+        return std::nullopt;
+    int x = 0, y = 0;
+    ::Window child = 0;
+    if (!XTranslateCoordinates(impl_->dpy, w, impl_->root, 0, 0, &x, &y, &child))
+        return std::nullopt;
+    return Rect{x, y, a.width, a.height};
+}
+
+bool XSession::Focus(Window w) {
+    XSetInputFocus(impl_->dpy, w, RevertToPointerRoot, CurrentTime);
+    XSync(impl_->dpy, False);
+    return FocusedWindow() == w;
+}
+
+XSession::Window XSession::FocusedWindow() {
+    ::Window w = 0;
+    int revert = 0;
+    XGetInputFocus(impl_->dpy, &w, &revert);
+    return w;
+}
+
+bool XSession::RequestClose(Window w) {
+    XEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = impl_->wmProtocols;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(impl_->wmDeleteWindow);
+    e.xclient.data.l[1] = CurrentTime;
+    const Status sent = XSendEvent(impl_->dpy, w, False, NoEventMask, &e);
+    XSync(impl_->dpy, False);
+    return sent != 0;
+}
+
+std::optional<Picture> XSession::Grab(Rect area) {
+    XImage* image = XGetImage(impl_->dpy, impl_->root, area.x, area.y, static_cast<unsigned>(area.width),
+                              static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return std::nullopt;
+    std::vector<Rgb> pixels;
+    pixels.reserve(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height));
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            pixels.push_back(
+                {Channel(p, image->red_mask), Channel(p, image->green_mask), Channel(p, image->blue_mask)});
+        }
+    XDestroyImage(image);
+    return Picture(area, std::move(pixels));
+}
+
+void XSession::MoveTo(Point p) {
+    XTestFakeMotionEvent(impl_->dpy, DefaultScreen(impl_->dpy), p.x, p.y, CurrentTime);
+    XSync(impl_->dpy, False);
+}
+
+void XSession::Press(int button) {
+    XTestFakeButtonEvent(impl_->dpy, static_cast<unsigned>(button), True, CurrentTime);
+    XSync(impl_->dpy, False);
+    impl_->held.push_back(button);
+}
+
+void XSession::Release(int button) {
+    XTestFakeButtonEvent(impl_->dpy, static_cast<unsigned>(button), False, CurrentTime);
+    XSync(impl_->dpy, False);
+    std::erase(impl_->held, button);
+}
+
+void XSession::ReleaseButtons() {
+    while (!impl_->held.empty())
+        Release(impl_->held.back());
+}
+
+void XSession::Tap(Key key) {
+    switch (key) {
+    case Key::Return:
+        impl_->TapKeysym(XK_Return);
+        break;
+    case Key::Tab:
+        impl_->TapKeysym(XK_Tab);
+        break;
+    case Key::End:
+        impl_->TapKeysym(XK_End);
+        break;
+    case Key::BackSpace:
+        impl_->TapKeysym(XK_BackSpace);
+        break;
+    }
+}
+
+bool XSession::Type(std::string_view text) {
+    const KeyCode shift = XKeysymToKeycode(impl_->dpy, XK_Shift_L);
+    for (const char c : text) {
+        // Printable ASCII characters are their own keysyms.
+        const auto sym = static_cast<KeySym>(static_cast<unsigned char>(c));
+        const KeyCode code = XKeysymToKeycode(impl_->dpy, sym);
+        if (code == 0)
+            return false;
+        const bool shifted = XkbKeycodeToKeysym(impl_->dpy, code, 0, 0) != sym;
+        if (shifted && (shift == 0 || XkbKeycodeToKeysym(impl_->dpy, code, 0, 1) != sym))
+            return false;
+        if (shifted)
+            impl_->Key(shift, true);
+        impl_->Key(code, true);
+        impl_->Key(code, false);
+        if (shifted)
+            impl_->Key(shift, false);
+    }
+    return true;
+}
