@@ -28,6 +28,7 @@ TForm1::TForm1() {
 
     CreateMainControls();
     CreateSelectorControls();
+    NameControls();
 }
 
 TForm1::~TForm1() {

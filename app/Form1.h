@@ -75,6 +75,9 @@ public:
     void BarCorMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
 private:
+    void NameControls();
+    void DescribeSwatches();
+    void DescribeTestText();
     void ApplyBox(TComponent which, const TEdit* box);
     void CreateMainControls();
     void CreateSelectorControls();

@@ -14,6 +14,7 @@ void TForm1::FecCorClick(TObject*) {
     Mivelo->SetVisible(false);
     LabTest->SetFontColor(Ink);
     LabTest->SetColor(Paper);
+    DescribeTestText();
 }
 
 void TForm1::CorBasMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y) {

@@ -12,4 +12,5 @@ void TForm1::ShowInk() {
     BarGre->SetPosition(Green);
     EdtRed->SetText(QString::number(Red));
     BarRed->SetPosition(Red);
+    DescribeSwatches();
 }

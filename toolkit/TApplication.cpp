@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QStyleFactory>
 
+#include "TAccessible.h"
+
 namespace {
 
 // Qt wants an argument vector; the program passes none of its own, only a name for Qt to keep.
@@ -26,6 +28,7 @@ void UseClassicStyle() {
 
 TApplication::TApplication() : app_(std::make_unique<QApplication>(qtArgc, qtArgv)) {
     UseClassicStyle();
+    InstallAccessibility();
     // applicationFilePath() reads the running executable from the system, not from argv.
     title_ = TitleFromProgramPath(QCoreApplication::applicationFilePath());
     QCoreApplication::setApplicationName(title_);

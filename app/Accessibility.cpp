@@ -1,0 +1,83 @@
+// Names, roles and descriptions for assistive technology, in the window's language. The swatches
+// and the test text describe their colours in numbers, so that they can be judged unseen.
+
+#include <QColor>
+#include <cmath>
+
+#include "Contrast.h"
+#include "Form1.h"
+#include "TAccessible.h"
+
+namespace {
+
+TColor Resolved(TColor colour, const QPalette& palette) {
+    const QColor c = ToQColor(colour, palette);
+    return RGBColor(c.red(), c.green(), c.blue());
+}
+
+QString ColourWords(TColor colour) {
+    return QStringLiteral("vermelho %1, verde %2, azul %3").arg(RedOf(colour)).arg(GreenOf(colour)).arg(BlueOf(colour));
+}
+
+// Two decimals at most, cut rather than rounded so that a pair never appears to pass a threshold
+// it misses; written with a decimal comma.
+QString RatioWords(double ratio) {
+    const double cut = std::floor(ratio * 100.0 + 1e-9) / 100.0;
+    QString s = QString::number(cut, 'f', 2);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s + QStringLiteral(":1");
+}
+
+} // namespace
+
+void TForm1::NameControls() {
+    struct Entry {
+        QWidget* control;
+        const char* name;
+        QAccessible::Role role;
+    };
+    const Entry entries[] = {
+        {Mivelo, "Seletor de cores", QAccessible::Pane},
+        {BarCor, "Barra de título do seletor", QAccessible::TitleBar},
+        {FecCor, "Fechar e aplicar", QAccessible::Button},
+        {OkCor, "OK, aplicar", QAccessible::Button},
+        {CorBas, "Paleta de cores básicas", QAccessible::ColorChooser},
+        {TruCor, "Espectro de cores", QAccessible::ColorChooser},
+        {GrayPic, "Escala de cinzas do brilho", QAccessible::Graphic},
+        {GiroCor, "Trocar tinta e papel", QAccessible::Button},
+        {EdtRed, "Vermelho", QAccessible::EditableText},
+        {EdtGreen, "Verde", QAccessible::EditableText},
+        {EdtBlue, "Azul", QAccessible::EditableText},
+        {BarRed, "Barra do vermelho", QAccessible::ScrollBar},
+        {BarGre, "Barra do verde", QAccessible::ScrollBar},
+        {BarBlu, "Barra do azul", QAccessible::ScrollBar},
+        {GrayBar, "Brilho", QAccessible::ScrollBar},
+        {QuePap, "Cor do papel", QAccessible::Graphic},
+        {QueInk, "Cor da tinta", QAccessible::Graphic},
+        {LabTest, "Texto de teste", QAccessible::StaticText},
+    };
+    for (const Entry& e : entries) {
+        e.control->setAccessibleName(QString::fromUtf8(e.name));
+        // Qt's own interfaces already give the boxes and bars their roles.
+        if (e.role != QAccessible::EditableText && e.role != QAccessible::ScrollBar)
+            SetAccessibleRole(e.control, e.role);
+    }
+    DescribeTestText();
+}
+
+void TForm1::DescribeSwatches() {
+    QuePap->setAccessibleDescription(ColourWords(Paper));
+    QueInk->setAccessibleDescription(ColourWords(Ink));
+}
+
+void TForm1::DescribeTestText() {
+    const TColor ink = Resolved(LabTest->Font().Color, palette());
+    const TColor paper = Resolved(LabTest->Color(), palette());
+    LabTest->setAccessibleDescription(QStringLiteral("\"%1\": tinta %2; papel %3; contraste %4")
+                                          .arg(LabTest->Caption(), ColourWords(ink), ColourWords(paper),
+                                               RatioWords(ContrastRatio(ink, paper))));
+}
