@@ -32,6 +32,8 @@ TApplication::TApplication() : app_(std::make_unique<QApplication>(qtArgc, qtArg
     // applicationFilePath() reads the running executable from the system, not from argv.
     title_ = TitleFromProgramPath(QCoreApplication::applicationFilePath());
     QCoreApplication::setApplicationName(title_);
+    // Lets desktops match the window to the installed menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.mivelo.Mivelo"));
 }
 
 TApplication::~TApplication() = default;

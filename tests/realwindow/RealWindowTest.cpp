@@ -265,6 +265,8 @@ protected:
 TEST_F(RealWindow, StartsUpAsForm1WithItsLabelsAndNoPanel) {
     EXPECT_EQ(x_->WmName(*window_), "Form1");
     EXPECT_EQ(x_->NetWmName(*window_), "Form1");
+    const std::vector<std::pair<int, int>> icon{{32, 32}};
+    EXPECT_EQ(x_->IconSizes(*window_), icon) << "the window carries the 32 x 32 application icon";
     EXPECT_EQ(area_.width, kWindow.width);
     EXPECT_EQ(area_.height, kWindow.height);
     EXPECT_EQ((Point{area_.x, area_.y}), (Point{kWindow.x, kWindow.y}));

@@ -198,6 +198,29 @@ std::string XSession::WmName(Window w) {
     return result;
 }
 
+std::vector<std::pair<int, int>> XSession::IconSizes(Window w) {
+    const Atom netWmIcon = XInternAtom(impl_->dpy, "_NET_WM_ICON", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<std::pair<int, int>> sizes;
+    if (XGetWindowProperty(impl_->dpy, w, netWmIcon, 0, 1 << 20, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        // Images one after another: width, height, then width * height ARGB pixels.
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        unsigned long i = 0;
+        while (format == 32 && i + 2 <= count) {
+            const unsigned long width = values[i], height = values[i + 1];
+            sizes.emplace_back(static_cast<int>(width), static_cast<int>(height));
+            i += 2 + width * height;
+        }
+        XFree(data);
+    }
+    return sizes;
+}
+
 std::string XSession::NetWmName(Window w) {
     Atom type = 0;
     int format = 0;

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Process.h"
@@ -87,6 +88,8 @@ public:
     std::optional<Window> FindWindow(std::string_view title);
     std::string WmName(Window w);
     std::string NetWmName(Window w);
+    // Sizes of the images in the window's _NET_WM_ICON, in the order stored.
+    std::vector<std::pair<int, int>> IconSizes(Window w);
     // The window's inside on the screen; nothing if it is gone or not viewable.
     std::optional<Rect> Area(Window w);
 
