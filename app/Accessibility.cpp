@@ -16,7 +16,10 @@ TColor Resolved(TColor colour, const QPalette& palette) {
 }
 
 QString ColourWords(TColor colour) {
-    return QStringLiteral("vermelho %1, verde %2, azul %3").arg(RedOf(colour)).arg(GreenOf(colour)).arg(BlueOf(colour));
+    return QStringLiteral("vermelho %1, verde %2, azul %3")
+        .arg(RedOf(colour))
+        .arg(GreenOf(colour))
+        .arg(BlueOf(colour));
 }
 
 // Two decimals at most, cut rather than rounded so that a pair never appears to pass a threshold

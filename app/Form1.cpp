@@ -6,7 +6,8 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-TLabel* NewLabel(QWidget* parent, std::int16_t left, std::int16_t top, const QString& caption, const TFont& font) {
+TLabel* NewLabel(QWidget* parent, std::int16_t left, std::int16_t top, const QString& caption,
+                 const TFont& font) {
     auto* label = new TLabel(parent);
     label->SetFont(font);
     label->SetCaption(caption);

@@ -9,16 +9,20 @@ std::int32_t Green = 0;
 std::int32_t Blue = 0;
 std::int16_t GrayLast = 0;
 
-const std::array<TColor, 16> TabBas = {clBlack,  clNavy, clGreen, clTeal, clMaroon, clPurple,
-                                       clOlive,  clSilver, clGray, clBlue, clLime,  clAqua,
-                                       clRed,    clFuchsia, clYellow, clWhite};
+const std::array<TColor, 16> TabBas = {clBlack, clNavy,    clGreen,  clTeal, clMaroon, clPurple,
+                                       clOlive, clSilver,  clGray,   clBlue, clLime,   clAqua,
+                                       clRed,   clFuchsia, clYellow, clWhite};
 
 namespace {
 
 // The join wraps like 32-bit hardware arithmetic; doing it in unsigned keeps that defined.
-std::uint32_t Bits(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+std::uint32_t Bits(std::int32_t v) {
+    return static_cast<std::uint32_t>(v);
+}
 
-std::int32_t Clamp255(std::int32_t v) { return std::clamp(v, 0, 255); }
+std::int32_t Clamp255(std::int32_t v) {
+    return std::clamp(v, 0, 255);
+}
 
 } // namespace
 

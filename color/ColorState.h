@@ -8,9 +8,9 @@
 
 #include "TColor.h"
 
-extern TColor Ink;            // the colour being edited
-extern TColor Paper;          // the second colour, changed only by swapping
-extern std::int32_t Red;      // components of Ink as last split; may leave 0..255 until the next join
+extern TColor Ink;       // the colour being edited
+extern TColor Paper;     // the second colour, changed only by swapping
+extern std::int32_t Red; // components of Ink as last split; may leave 0..255 until the next join
 extern std::int32_t Green;
 extern std::int32_t Blue;
 extern std::int16_t GrayLast; // brightness bar position up to which shifts have been applied

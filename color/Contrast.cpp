@@ -13,7 +13,8 @@ double Linear(int channel) {
 } // namespace
 
 double RelativeLuminance(TColor colour) {
-    return 0.2126 * Linear(RedOf(colour)) + 0.7152 * Linear(GreenOf(colour)) + 0.0722 * Linear(BlueOf(colour));
+    return 0.2126 * Linear(RedOf(colour)) + 0.7152 * Linear(GreenOf(colour)) +
+           0.0722 * Linear(BlueOf(colour));
 }
 
 double ContrastRatio(TColor a, TColor b) {

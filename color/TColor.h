@@ -29,13 +29,22 @@ constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
 constexpr TColor clWindowText = static_cast<TColor>(0x80000008u);
 constexpr TColor clBtnFace = static_cast<TColor>(0x8000000Fu);
 
-constexpr bool IsSystemColor(TColor c) { return c < 0; }
+constexpr bool IsSystemColor(TColor c) {
+    return c < 0;
+}
 
 // Channel extraction for fixed colours; only the low 24 bits carry channels.
-constexpr int RedOf(TColor c) { return static_cast<int>(static_cast<std::uint32_t>(c) & 0xFFu); }
-constexpr int GreenOf(TColor c) { return static_cast<int>((static_cast<std::uint32_t>(c) >> 8) & 0xFFu); }
-constexpr int BlueOf(TColor c) { return static_cast<int>((static_cast<std::uint32_t>(c) >> 16) & 0xFFu); }
+constexpr int RedOf(TColor c) {
+    return static_cast<int>(static_cast<std::uint32_t>(c) & 0xFFu);
+}
+constexpr int GreenOf(TColor c) {
+    return static_cast<int>((static_cast<std::uint32_t>(c) >> 8) & 0xFFu);
+}
+constexpr int BlueOf(TColor c) {
+    return static_cast<int>((static_cast<std::uint32_t>(c) >> 16) & 0xFFu);
+}
 constexpr TColor RGBColor(int r, int g, int b) {
     return static_cast<TColor>((static_cast<std::uint32_t>(b & 0xFF) << 16) |
-                               (static_cast<std::uint32_t>(g & 0xFF) << 8) | static_cast<std::uint32_t>(r & 0xFF));
+                               (static_cast<std::uint32_t>(g & 0xFF) << 8) |
+                               static_cast<std::uint32_t>(r & 0xFF));
 }

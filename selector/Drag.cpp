@@ -27,7 +27,8 @@ std::int16_t Moved(int position, int pointer, std::uint16_t grab) {
         result = position + (p - g);
     else if (p < g)
         result = position - (g - p);
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(result) & 0xFFFFu));
+    return static_cast<std::int16_t>(
+        static_cast<std::uint16_t>(static_cast<std::uint32_t>(result) & 0xFFFFu));
 }
 
 } // namespace
@@ -45,4 +46,6 @@ void TForm1::BarCorMouseMove(TObject*, TShiftState, int X, int Y) {
                       Mivelo->Height());
 }
 
-void TForm1::BarCorMouseUp(TObject*, TMouseButton, TShiftState, int, int) { DragOn = 0; }
+void TForm1::BarCorMouseUp(TObject*, TMouseButton, TShiftState, int, int) {
+    DragOn = 0;
+}

@@ -36,7 +36,8 @@ TEdit* NewBox(QWidget* parent, std::int16_t top) {
     return edit;
 }
 
-TScrollBar* NewBar(QWidget* parent, std::int16_t left, std::int16_t top, int width, int height, int min, int max) {
+TScrollBar* NewBar(QWidget* parent, std::int16_t left, std::int16_t top, int width, int height, int min,
+                   int max) {
     auto* bar = new TScrollBar(parent, Qt::Horizontal);
     bar->SetBounds(left, top, width, height);
     bar->SetRange(min, max);

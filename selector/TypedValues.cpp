@@ -39,18 +39,24 @@ void TForm1::EdtRedKeyPress(TObject*, char16_t& Key) {
         ApplyBox(TComponent::ccRed, EdtRed);
 }
 
-void TForm1::EdtRedExit(TObject*) { ApplyBox(TComponent::ccRed, EdtRed); }
+void TForm1::EdtRedExit(TObject*) {
+    ApplyBox(TComponent::ccRed, EdtRed);
+}
 
 void TForm1::EdtGreenKeyPress(TObject*, char16_t& Key) {
     if (Key == kCarriageReturn)
         ApplyBox(TComponent::ccGreen, EdtGreen);
 }
 
-void TForm1::EdtGreenExit(TObject*) { ApplyBox(TComponent::ccGreen, EdtGreen); }
+void TForm1::EdtGreenExit(TObject*) {
+    ApplyBox(TComponent::ccGreen, EdtGreen);
+}
 
 void TForm1::EdtBlueKeyPress(TObject*, char16_t& Key) {
     if (Key == kCarriageReturn)
         ApplyBox(TComponent::ccBlue, EdtBlue);
 }
 
-void TForm1::EdtBlueExit(TObject*) { ApplyBox(TComponent::ccBlue, EdtBlue); }
+void TForm1::EdtBlueExit(TObject*) {
+    ApplyBox(TComponent::ccBlue, EdtBlue);
+}

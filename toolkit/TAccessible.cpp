@@ -79,4 +79,6 @@ void SetAccessibleRole(QWidget* control, QAccessible::Role role) {
     control->setProperty(kRoleProperty, static_cast<int>(role));
 }
 
-void InstallAccessibility() { QAccessible::installFactory(&Factory); }
+void InstallAccessibility() {
+    QAccessible::installFactory(&Factory);
+}

@@ -38,6 +38,10 @@ TApplication::TApplication() : app_(std::make_unique<QApplication>(qtArgc, qtArg
 
 TApplication::~TApplication() = default;
 
-void TApplication::SetIcon(const QIcon& icon) { QApplication::setWindowIcon(icon); }
+void TApplication::SetIcon(const QIcon& icon) {
+    QApplication::setWindowIcon(icon);
+}
 
-int TApplication::Run() { return QApplication::exec(); }
+int TApplication::Run() {
+    return QApplication::exec();
+}

@@ -22,8 +22,12 @@ public:
 
     void SetLeft(std::int16_t v) { SetBounds(v, static_cast<std::int16_t>(Top()), Width(), Height()); }
     void SetTop(std::int16_t v) { SetBounds(static_cast<std::int16_t>(Left()), v, Width(), Height()); }
-    void SetWidth(int v) { SetBounds(static_cast<std::int16_t>(Left()), static_cast<std::int16_t>(Top()), v, Height()); }
-    void SetHeight(int v) { SetBounds(static_cast<std::int16_t>(Left()), static_cast<std::int16_t>(Top()), Width(), v); }
+    void SetWidth(int v) {
+        SetBounds(static_cast<std::int16_t>(Left()), static_cast<std::int16_t>(Top()), v, Height());
+    }
+    void SetHeight(int v) {
+        SetBounds(static_cast<std::int16_t>(Left()), static_cast<std::int16_t>(Top()), Width(), v);
+    }
 
     void SetBounds(std::int16_t left, std::int16_t top, int width, int height) {
         if (this->geometry() == QRect(left, top, width, height))

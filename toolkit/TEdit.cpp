@@ -45,7 +45,8 @@ void TEdit::keyPressEvent(QKeyEvent* e) {
 void TEdit::focusInEvent(QFocusEvent* e) {
     QLineEdit::focusInEvent(e);
     // Entering the box leaves its text unselected, with the caret where the box put it.
-    if (hasSelectedText() && e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason)
+    if (hasSelectedText() && e->reason() != Qt::PopupFocusReason &&
+        e->reason() != Qt::ActiveWindowFocusReason)
         deselect();
 }
 

@@ -22,7 +22,8 @@ void TImage::SetStretch(bool stretch) {
 TColor TImage::Pixel(int x, int y) const {
     if (picture_.isNull())
         return clBlack;
-    const QRgb c = picture_.pixel(std::clamp(x, 0, picture_.width() - 1), std::clamp(y, 0, picture_.height() - 1));
+    const QRgb c =
+        picture_.pixel(std::clamp(x, 0, picture_.width() - 1), std::clamp(y, 0, picture_.height() - 1));
     return RGBColor(qRed(c), qGreen(c), qBlue(c));
 }
 

@@ -4,7 +4,9 @@
 #include <QPainter>
 #include <cmath>
 
-TLabel::TLabel(QWidget* parent) : TGraphicControl(parent) { setFont(ToQFont(font_)); }
+TLabel::TLabel(QWidget* parent) : TGraphicControl(parent) {
+    setFont(ToQFont(font_));
+}
 
 void TLabel::SetCaption(const QString& caption) {
     if (caption_ == caption)
@@ -17,7 +19,8 @@ void TLabel::SetCaption(const QString& caption) {
 void TLabel::SetFont(const TFont& font) {
     if (font_ == font)
         return;
-    const bool metricsChange = font_.Name != font.Name || font_.Height != font.Height || font_.Style != font.Style;
+    const bool metricsChange =
+        font_.Name != font.Name || font_.Height != font.Height || font_.Style != font.Style;
     font_ = font;
     if (metricsChange) {
         setFont(ToQFont(font_));

@@ -4,7 +4,9 @@
 
 #include "TBevel.h"
 
-TPanel::TPanel(QWidget* parent) : TControlOf<QWidget>(parent) { setFocusPolicy(Qt::NoFocus); }
+TPanel::TPanel(QWidget* parent) : TControlOf<QWidget>(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
 
 void TPanel::SetColor(TColor color) {
     if (color_ == color)

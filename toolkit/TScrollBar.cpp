@@ -15,9 +15,13 @@ TScrollBar::TScrollBar(QWidget* parent, Qt::Orientation kind) : TControlOf<QScro
     connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) { ActionTriggered(action); });
 }
 
-void TScrollBar::SetRange(int min, int max) { setRange(min, max); }
+void TScrollBar::SetRange(int min, int max) {
+    setRange(min, max);
+}
 
-void TScrollBar::SetPosition(int position) { setValue(position); }
+void TScrollBar::SetPosition(int position) {
+    setValue(position);
+}
 
 void TScrollBar::ActionTriggered(int action) {
     TScrollCode code = TScrollCode::scTrack;

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <qdrawutil.h>
 
-TSpeedButton::TSpeedButton(QWidget* parent) : TGraphicControl(parent) { setFont(ToQFont(font_)); }
+TSpeedButton::TSpeedButton(QWidget* parent) : TGraphicControl(parent) {
+    setFont(ToQFont(font_));
+}
 
 void TSpeedButton::SetCaption(const QString& caption) {
     if (caption_ == caption)

@@ -71,8 +71,10 @@ TEST_F(FormTest, SwatchesAndTestTextDescribeTheirColours) {
     OpenPanel();
     PickCell(1, 0); // navy ink on white paper
     auto nodes = Tree(form.get());
-    EXPECT_EQ(nodes[QStringLiteral("Cor da tinta")].description, QStringLiteral("vermelho 0, verde 0, azul 128"));
-    EXPECT_EQ(nodes[QStringLiteral("Cor do papel")].description, QStringLiteral("vermelho 255, verde 255, azul 255"));
+    EXPECT_EQ(nodes[QStringLiteral("Cor da tinta")].description,
+              QStringLiteral("vermelho 0, verde 0, azul 128"));
+    EXPECT_EQ(nodes[QStringLiteral("Cor do papel")].description,
+              QStringLiteral("vermelho 255, verde 255, azul 255"));
 
     ui::Click(form->GiroCor);
     PickCell(2, 3); // yellow ink on navy paper
@@ -86,9 +88,11 @@ TEST_F(FormTest, SwatchesAndTestTextDescribeTheirColours) {
 TEST_F(FormTest, TestTextContrastFollowsEveryApply) {
     OpenPanel();
     ui::Click(form->OkCor);
-    EXPECT_TRUE(Tree(form.get())[QStringLiteral("Texto de teste")].description.endsWith(QStringLiteral("contraste 21:1")));
+    EXPECT_TRUE(Tree(form.get())[QStringLiteral("Texto de teste")].description.endsWith(
+        QStringLiteral("contraste 21:1")));
     OpenPanel();
     PickCell(3, 3);
     ui::Click(form->FecCor);
-    EXPECT_TRUE(Tree(form.get())[QStringLiteral("Texto de teste")].description.endsWith(QStringLiteral("contraste 1:1")));
+    EXPECT_TRUE(Tree(form.get())[QStringLiteral("Texto de teste")].description.endsWith(
+        QStringLiteral("contraste 1:1")));
 }

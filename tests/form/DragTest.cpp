@@ -103,9 +103,9 @@ TEST_F(DragTest, PanelOverTheTestTextHidesThatPart) {
 // The move arithmetic at the ends of the 16-bit range: the low 16 bits of each sum.
 TEST_F(DragTest, PositionsWrapInSixteenBits) {
     struct Case {
-        int left, top;  // panel position before
+        int left, top; // panel position before
         int grabX, grabY;
-        int x, y;       // pointer in the title bar's coordinates
+        int x, y; // pointer in the title bar's coordinates
         int newLeft, newTop;
     };
     const Case cases[] = {
@@ -118,7 +118,8 @@ TEST_F(DragTest, PositionsWrapInSixteenBits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.left << ", " << c.top << " grab " << c.grabX << ", " << c.grabY
                                         << " to " << c.x << ", " << c.y);
-        form->Mivelo->SetBounds(static_cast<std::int16_t>(c.left), static_cast<std::int16_t>(c.top), 304, 122);
+        form->Mivelo->SetBounds(static_cast<std::int16_t>(c.left), static_cast<std::int16_t>(c.top), 304,
+                                122);
         form->BarCorMouseDown(form->BarCor, TMouseButton::mbLeft, 0, c.grabX, c.grabY);
         form->BarCorMouseMove(form->BarCor, 0, c.x, c.y);
         EXPECT_EQ(form->Mivelo->Left(), c.newLeft);

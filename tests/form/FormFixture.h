@@ -2,8 +2,8 @@
 // A fresh main window with the colour and drag state back at their start-up values, shown and
 // active, with helpers that read what the panel shows.
 
-#include <gtest/gtest.h>
 #include <QApplication>
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "ColorState.h"
@@ -36,7 +36,8 @@ protected:
 
     // The three boxes, checked against the three value bars, which must agree with them.
     Shown Boxes() const {
-        const Shown boxes{form->EdtRed->Text().toInt(), form->EdtGreen->Text().toInt(), form->EdtBlue->Text().toInt()};
+        const Shown boxes{form->EdtRed->Text().toInt(), form->EdtGreen->Text().toInt(),
+                          form->EdtBlue->Text().toInt()};
         const Shown bars{form->BarRed->Position(), form->BarGre->Position(), form->BarBlu->Position()};
         EXPECT_EQ(boxes, bars) << "boxes and value bars disagree";
         return boxes;

@@ -1,31 +1,6 @@
-#include <QStyle>
-#include <QStyleOptionSlider>
-
 #include "FormFixture.h"
 
-namespace {
-
-// A point in a value bar's trough, right of its thumb (or left of it).
-QPoint TroughPoint(TScrollBar* bar, bool rightOfThumb) {
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.orientation = Qt::Horizontal;
-    opt.state |= QStyle::State_Horizontal;
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = bar->sliderPosition();
-    opt.sliderValue = bar->value();
-    opt.singleStep = bar->singleStep();
-    opt.pageStep = bar->pageStep();
-    opt.subControls = QStyle::SC_All;
-    const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
-    const QRect sub = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSubLine, bar);
-    const QRect add = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddLine, bar);
-    const int x = rightOfThumb ? (thumb.right() + add.left()) / 2 : (sub.right() + thumb.left()) / 2;
-    return QPoint(x, bar->height() / 2);
-}
-
-} // namespace
+using ui::TroughPoint;
 
 TEST_F(FormTest, StartsWithThePanelHiddenAndTheTestTextBlackOnTheWindow) {
     EXPECT_FALSE(form->Mivelo->isVisible());
@@ -63,10 +38,10 @@ TEST_F(FormTest, PalettePicksTheTableColourWithAnyButton) {
         Shown expected;
     };
     const Case cases[] = {
-        {{0, 0}, Qt::LeftButton, {0, 0, 0}},         {{16, 0}, Qt::RightButton, {0, 0, 128}},
-        {{15, 15}, Qt::LeftButton, {0, 0, 0}},       {{0, 16}, Qt::MiddleButton, {128, 0, 0}},
+        {{0, 0}, Qt::LeftButton, {0, 0, 0}},          {{16, 0}, Qt::RightButton, {0, 0, 128}},
+        {{15, 15}, Qt::LeftButton, {0, 0, 0}},        {{0, 16}, Qt::MiddleButton, {128, 0, 0}},
         {{63, 20}, Qt::RightButton, {192, 192, 192}}, {{48, 32}, Qt::LeftButton, {0, 255, 255}},
-        {{47, 32}, Qt::LeftButton, {0, 255, 0}},     {{63, 63}, Qt::RightButton, {255, 255, 255}},
+        {{47, 32}, Qt::LeftButton, {0, 255, 0}},      {{63, 63}, Qt::RightButton, {255, 255, 255}},
         {{20, 50}, Qt::LeftButton, {255, 0, 255}},
     };
     for (const Case& c : cases) {

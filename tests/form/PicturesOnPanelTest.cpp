@@ -30,8 +30,8 @@ TEST_F(FormTest, PalettePickTakesTheTableColourNotThePictures) {
         Shown expected;
     };
     const Case cases[] = {
-        {{17, 1}, {0, 0, 128}}, {{30, 14}, {0, 0, 128}}, {{15, 0}, {0, 0, 0}}, {{16, 0}, {0, 0, 128}},
-        {{50, 20}, {192, 192, 192}}, {{63, 31}, {192, 192, 192}},
+        {{17, 1}, {0, 0, 128}}, {{30, 14}, {0, 0, 128}},     {{15, 0}, {0, 0, 0}},
+        {{16, 0}, {0, 0, 128}}, {{50, 20}, {192, 192, 192}}, {{63, 31}, {192, 192, 192}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "at " << c.at.x() << ", " << c.at.y());
@@ -69,8 +69,9 @@ TEST_F(FormTest, GlyphsShowTheButtonFaceAroundThem) {
     for (const Case& c : {Case{form->FecCor, {9, 9}, QColor(192, 192, 192)},
                           Case{form->GiroCor, {11, 11}, QColor(255, 255, 255)}}) {
         const QImage shown = c.button->grab().toImage();
-        const QRect area(QPoint((c.button->width() - c.glyph.width()) / 2, (c.button->height() - c.glyph.height()) / 2),
-                         c.glyph);
+        const QRect area(
+            QPoint((c.button->width() - c.glyph.width()) / 2, (c.button->height() - c.glyph.height()) / 2),
+            c.glyph);
         int face = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x) {

@@ -4,8 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTimer>
 #include <cstdlib>
 #include <random>
@@ -58,7 +56,8 @@ public:
             TEdit* box;
             TScrollBar* bar;
             int value;
-        } rows[] = {{f_.EdtRed, f_.BarRed, red}, {f_.EdtGreen, f_.BarGre, green}, {f_.EdtBlue, f_.BarBlu, blue}};
+        } rows[] = {
+            {f_.EdtRed, f_.BarRed, red}, {f_.EdtGreen, f_.BarGre, green}, {f_.EdtBlue, f_.BarBlu, blue}};
         for (const auto& row : rows) {
             if (row.bar->Position() != row.value)
                 return ::testing::AssertionFailure() << "bar " << row.bar->Position() << " vs " << row.value;
@@ -69,7 +68,8 @@ public:
                        << (f_.focusWidget() ? f_.focusWidget()->metaObject()->className() : "nothing");
         }
         if (f_.GrayBar->Position() != GrayLast)
-            return ::testing::AssertionFailure() << "brightness bar " << f_.GrayBar->Position() << " vs " << GrayLast;
+            return ::testing::AssertionFailure()
+                   << "brightness bar " << f_.GrayBar->Position() << " vs " << GrayLast;
         return ::testing::AssertionSuccess();
     }
 
@@ -77,20 +77,22 @@ private:
     int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
 
     Qt::MouseButton RandomButton() {
-        static constexpr Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+        static constexpr Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::LeftButton, Qt::RightButton,
+                                                      Qt::MiddleButton};
         return buttons[Pick(0, 3)];
     }
 
     void ClickAnywhere() {
         const QPoint at(Pick(-5, f_.width() + 5), Pick(-5, f_.height() + 5));
         const Qt::MouseButton b = RandomButton();
-        last_ += " click " + std::to_string(b) + " at " + std::to_string(at.x()) + "," + std::to_string(at.y());
+        last_ +=
+            " click " + std::to_string(b) + " at " + std::to_string(at.x()) + "," + std::to_string(at.y());
         QTest::mouseClick(ui::WindowOf(&f_), b, {}, at);
     }
 
     QWidget* RandomTarget() {
-        QWidget* const targets[] = {f_.CorBas, f_.TruCor, f_.GiroCor, f_.EdtRed, f_.EdtGreen, f_.EdtBlue,
-                                    f_.GrayBar, f_.BarRed, f_.BarGre, f_.BarBlu, f_.BarCor, f_.QueInk};
+        QWidget* const targets[] = {f_.CorBas,  f_.TruCor, f_.GiroCor, f_.EdtRed, f_.EdtGreen, f_.EdtBlue,
+                                    f_.GrayBar, f_.BarRed, f_.BarGre,  f_.BarBlu, f_.BarCor,   f_.QueInk};
         return targets[Pick(0, static_cast<int>(std::size(targets)) - 1)];
     }
 
@@ -122,17 +124,7 @@ private:
     void DragThumb(TScrollBar* bar) {
         if (!bar->isVisible())
             return;
-        QStyleOptionSlider opt;
-        opt.initFrom(bar);
-        opt.orientation = Qt::Horizontal;
-        opt.state |= QStyle::State_Horizontal;
-        opt.minimum = bar->minimum();
-        opt.maximum = bar->maximum();
-        opt.sliderPosition = bar->sliderPosition();
-        opt.sliderValue = bar->value();
-        opt.pageStep = bar->pageStep();
-        opt.subControls = QStyle::SC_All;
-        const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+        const QRect thumb = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
         QPoint p = ui::InWindow(bar, thumb.center());
         QTest::mousePress(ui::WindowOf(&f_), Qt::LeftButton, {}, p);
         for (int i = Pick(1, 5); i > 0; --i) {
@@ -150,8 +142,8 @@ private:
     }
 
     void PressKey() {
-        static constexpr Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backspace,
-                                           Qt::Key_Left,   Qt::Key_Right,  Qt::Key_Home, Qt::Key_End,
+        static constexpr Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Return,   Qt::Key_Tab,   Qt::Key_Backspace,
+                                           Qt::Key_Left,   Qt::Key_Right,    Qt::Key_Home,  Qt::Key_End,
                                            Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Delete};
         const int i = Pick(0, static_cast<int>(std::size(keys)));
         last_ += " key " + std::to_string(i);
@@ -212,7 +204,8 @@ TEST_F(FormTest, RandomUseKeepsThePanelInLineWithTheColourState) {
         if (std::getenv("MIVELO_RANDOM_TRACE"))
             std::printf("%d %s focus=%p red=%s green=%s blue=%s\n", i, run.Last().c_str(),
                         static_cast<void*>(form->focusWidget()), qPrintable(form->EdtRed->Text().left(10)),
-                        qPrintable(form->EdtGreen->Text().left(10)), qPrintable(form->EdtBlue->Text().left(10)));
+                        qPrintable(form->EdtGreen->Text().left(10)),
+                        qPrintable(form->EdtBlue->Text().left(10)));
         if (i % 256 == 0)
             QCoreApplication::processEvents();
         ASSERT_TRUE(run.Consistent()) << "after event " << i << " (" << run.Last() << ") of seed " << seed;

@@ -4,10 +4,14 @@
 
 namespace {
 
-QColor Rgb(int r, int g, int b) { return QColor(r, g, b); }
+QColor Rgb(int r, int g, int b) {
+    return QColor(r, g, b);
+}
 
 // A point of the panel, in the window's client area.
-QPoint InClient(TForm1& f, QWidget* w, QPoint local) { return w->mapTo(f.Client(), local); }
+QPoint InClient(TForm1& f, QWidget* w, QPoint local) {
+    return w->mapTo(f.Client(), local);
+}
 
 } // namespace
 
@@ -24,7 +28,9 @@ TEST_F(FormTest, PanelDrawsItsControlsInPlace) {
     const Probe probes[] = {
         {{177 + 20, 130 + 5}, Rgb(0, 128, 128), "title bar's top-left pixel"},
         {{177 + 295, 130 + 19}, Rgb(0, 128, 128), "title bar's bottom-right pixel"},
-        {{177 + 19, 130 + 12}, form->palette().color(QPalette::Shadow), "close mark's right edge, not title bar"},
+        {{177 + 19, 130 + 12},
+         form->palette().color(QPalette::Shadow),
+         "close mark's right edge, not title bar"},
         {{177 + 296, 130 + 12}, face, "panel face right of the title bar"},
         {{177 + 101, 130 + 93}, Rgb(0, 255, 255), "ink swatch just inside its bevel"},
         {{177 + 124, 130 + 113}, Rgb(0, 255, 255), "ink swatch's far inner corner"},

@@ -205,8 +205,8 @@ std::vector<std::pair<int, int>> XSession::IconSizes(Window w) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::vector<std::pair<int, int>> sizes;
-    if (XGetWindowProperty(impl_->dpy, w, netWmIcon, 0, 1 << 20, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(impl_->dpy, w, netWmIcon, 0, 1 << 20, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
         data != nullptr) {
         // Images one after another: width, height, then width * height ARGB pixels.
         const auto* values = reinterpret_cast<const unsigned long*>(data);

@@ -13,11 +13,15 @@ struct MouseRecord {
 };
 
 void Record(TGraphicControl* c, std::vector<MouseRecord>& out) {
-    c->OnMouseDown = [&out](TObject*, TMouseButton b, TShiftState, int x, int y) { out.push_back({'d', b, {x, y}}); };
+    c->OnMouseDown = [&out](TObject*, TMouseButton b, TShiftState, int x, int y) {
+        out.push_back({'d', b, {x, y}});
+    };
     c->OnMouseMove = [&out](TObject*, TShiftState, int x, int y) {
         out.push_back({'m', TMouseButton::mbLeft, {x, y}});
     };
-    c->OnMouseUp = [&out](TObject*, TMouseButton b, TShiftState, int x, int y) { out.push_back({'u', b, {x, y}}); };
+    c->OnMouseUp = [&out](TObject*, TMouseButton b, TShiftState, int x, int y) {
+        out.push_back({'u', b, {x, y}});
+    };
 }
 
 } // namespace
@@ -105,7 +109,8 @@ TEST_F(ToolkitTest, MovesWithoutButtonReachTheControlUnderThePointer) {
     Record(label, events);
     ui::MoveTo(label, QPoint(3, 3));
     ui::MoveTo(label, QPoint(4, 3));
-    const std::vector<MouseRecord> expected{{'m', TMouseButton::mbLeft, {3, 3}}, {'m', TMouseButton::mbLeft, {4, 3}}};
+    const std::vector<MouseRecord> expected{{'m', TMouseButton::mbLeft, {3, 3}},
+                                            {'m', TMouseButton::mbLeft, {4, 3}}};
     EXPECT_EQ(events, expected);
 }
 

@@ -1,5 +1,3 @@
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <utility>
 #include <vector>
 
@@ -8,22 +6,6 @@
 namespace {
 
 using Report = std::pair<TScrollCode, int>;
-
-QRect PartRect(TScrollBar* bar, QStyle::SubControl part) {
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.orientation = bar->orientation();
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = bar->sliderPosition();
-    opt.sliderValue = bar->value();
-    opt.singleStep = bar->singleStep();
-    opt.pageStep = bar->pageStep();
-    opt.subControls = QStyle::SC_All;
-    if (bar->orientation() == Qt::Horizontal)
-        opt.state |= QStyle::State_Horizontal;
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
-}
 
 class ScrollBarTest : public ToolkitTest {
 protected:
@@ -52,9 +34,7 @@ TEST_F(ScrollBarTest, PositionFromCodeIsClampedAndReportsNothing) {
 }
 
 TEST_F(ScrollBarTest, TroughClickReportsOneLargeStepThenTheEnd) {
-    const QRect thumb = PartRect(bar, QStyle::SC_ScrollBarSlider);
-    const QRect add = PartRect(bar, QStyle::SC_ScrollBarAddLine);
-    ui::Click(bar, QPoint((thumb.right() + add.left()) / 2, bar->height() / 2));
+    ui::Click(bar, ui::TroughPoint(bar, true));
     const std::vector<Report> expected{{TScrollCode::scPageDown, 16}, {TScrollCode::scEndScroll, 16}};
     EXPECT_EQ(reports, expected);
     EXPECT_EQ(bar->Position(), 16);
@@ -62,32 +42,28 @@ TEST_F(ScrollBarTest, TroughClickReportsOneLargeStepThenTheEnd) {
 
 TEST_F(ScrollBarTest, TroughClickLeftOfThumbStepsBack) {
     bar->SetPosition(200);
-    const QRect thumb = PartRect(bar, QStyle::SC_ScrollBarSlider);
-    const QRect sub = PartRect(bar, QStyle::SC_ScrollBarSubLine);
-    ui::Click(bar, QPoint((sub.right() + thumb.left()) / 2, bar->height() / 2));
+    ui::Click(bar, ui::TroughPoint(bar, false));
     const std::vector<Report> expected{{TScrollCode::scPageUp, 184}, {TScrollCode::scEndScroll, 184}};
     EXPECT_EQ(reports, expected);
 }
 
 TEST_F(ScrollBarTest, ArrowsReportSmallStepsClampedAtTheEnds) {
-    ui::Click(bar, PartRect(bar, QStyle::SC_ScrollBarSubLine).center());
+    ui::Click(bar, ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSubLine).center());
     EXPECT_TRUE(reports.empty() || (reports.front().second == 0 && reports.back().second == 0));
     reports.clear();
-    ui::Click(bar, PartRect(bar, QStyle::SC_ScrollBarAddLine).center());
+    ui::Click(bar, ui::ScrollBarPart(bar, QStyle::SC_ScrollBarAddLine).center());
     std::vector<Report> expected{{TScrollCode::scLineDown, 1}, {TScrollCode::scEndScroll, 1}};
     EXPECT_EQ(reports, expected);
 
     reports.clear();
     bar->SetPosition(250);
-    const QRect thumb = PartRect(bar, QStyle::SC_ScrollBarSlider);
-    const QRect add = PartRect(bar, QStyle::SC_ScrollBarAddLine);
-    ui::Click(bar, QPoint((thumb.right() + add.left()) / 2, bar->height() / 2));
+    ui::Click(bar, ui::TroughPoint(bar, true));
     expected = {{TScrollCode::scPageDown, 255}, {TScrollCode::scEndScroll, 255}};
     EXPECT_EQ(reports, expected);
 }
 
 TEST_F(ScrollBarTest, ThumbDragReportsEachPositionTheDropAndTheEnd) {
-    const QPoint start = PartRect(bar, QStyle::SC_ScrollBarSlider).center();
+    const QPoint start = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
     ui::Press(bar, start);
     for (int dx = 5; dx <= 30; dx += 5)
         ui::MoveTo(bar, start + QPoint(dx, 0));
@@ -109,7 +85,7 @@ TEST_F(ScrollBarTest, ThumbDragReportsEachPositionTheDropAndTheEnd) {
 }
 
 TEST_F(ScrollBarTest, KeysScrollTheFocusedBar) {
-    ui::Click(bar, PartRect(bar, QStyle::SC_ScrollBarSlider).center());
+    ui::Click(bar, ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center());
     ASSERT_TRUE(bar->hasFocus());
     reports.clear();
     ui::Key(bar, Qt::Key_Right);

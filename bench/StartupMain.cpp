@@ -1,0 +1,21 @@
+// The program's own start-up (as in app/main.cpp), ending after the main window's first frame.
+
+#include <QIcon>
+#include <QPixmap>
+
+#include "Form1.h"
+#include "Pictures.h"
+#include "QuitAfterFirstFrame.h"
+#include "TApplication.h"
+
+int main() {
+    TApplication application;
+    application.SetIcon(QIcon(QPixmap::fromImage(MainIcon())));
+    TForm1 form;
+    Form1 = &form;
+    QuitAfterFirstFrame quit(form);
+    form.show();
+    const int code = application.Run();
+    Form1 = nullptr;
+    return code;
+}
