@@ -12,6 +12,13 @@ int qtArgc = 1;
 char qtArg0[] = "mivelo";
 char* qtArgv[] = {qtArg0, nullptr};
 
+// The layout is in pixels and is drawn exactly as stored, whatever the screen's resolution; Qt
+// would otherwise scale the whole window on a high-resolution display.
+std::unique_ptr<QApplication> MakeQtApplication() {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    return std::make_unique<QApplication>(qtArgc, qtArgv);
+}
+
 } // namespace
 
 QString TitleFromProgramPath(const QString& path) {
@@ -26,7 +33,7 @@ void UseClassicStyle() {
         QApplication::setStyle(style);
 }
 
-TApplication::TApplication() : app_(std::make_unique<QApplication>(qtArgc, qtArgv)) {
+TApplication::TApplication() : app_(MakeQtApplication()) {
     UseClassicStyle();
     InstallAccessibility();
     // applicationFilePath() reads the running executable from the system, not from argv.
