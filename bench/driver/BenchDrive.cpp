@@ -1,0 +1,1189 @@
+// Drives the start-up and interaction benchmarks from outside the programs, as a user's X server
+// sees them: it starts each program, watches its window's damage through XDamage (every rectangle
+// the program draws into its window is reported), injects pointer and key input through XTEST,
+// reads memory figures from /proc, and prints one table.
+//
+// Start-up: from the moment the process is started to the first damage report of its main window,
+// i.e. the first frame put on the screen, for the program and the floor alternately.
+// Interaction: the union of the rectangles repainted between an input and the quiet period after
+// it, and the time from the input to the last repaint before that quiet period, set against one
+// full repaint of the window measured in the same run (a resize of the window by one pixel, which
+// makes the toolkit render every widget into a new backing store).
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// ---- Options ---------------------------------------------------------------------------------
+
+struct Options {
+    std::string program;        // the program as shipped
+    std::string floor;          // the floor
+    std::string programStartup; // the program, ending after its first frame (for callgrind)
+    std::string floorStartup;   // the floor, likewise
+    std::string workDir = "/tmp";
+    int runs = 15;      // start-ups of each
+    int reps = 5;       // repetitions of each interaction
+    int quietMs = 80;   // no damage for this long ends a repaint
+    bool ownDisplay = false;
+    bool callgrind = true;
+    bool details = false; // print every damaged rectangle
+};
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: mivelo_benchdrive --program EXE --floor EXE [--program-startup EXE --floor-startup EXE]\n"
+                 "                         [--work-dir DIR] [--runs N] [--reps N] [--quiet-ms N]\n"
+                 "                         [--own-display] [--no-callgrind] [--details]\n");
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a value\n", a.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--program")
+            o.program = value();
+        else if (a == "--floor")
+            o.floor = value();
+        else if (a == "--program-startup")
+            o.programStartup = value();
+        else if (a == "--floor-startup")
+            o.floorStartup = value();
+        else if (a == "--work-dir")
+            o.workDir = value();
+        else if (a == "--runs")
+            o.runs = std::max(1, std::atoi(value().c_str()));
+        else if (a == "--reps")
+            o.reps = std::max(1, std::atoi(value().c_str()));
+        else if (a == "--quiet-ms")
+            o.quietMs = std::max(10, std::atoi(value().c_str()));
+        else if (a == "--own-display")
+            o.ownDisplay = true;
+        else if (a == "--no-callgrind")
+            o.callgrind = false;
+        else if (a == "--details")
+            o.details = true;
+        else {
+            Usage();
+            return std::nullopt;
+        }
+    }
+    if (o.program.empty() || o.floor.empty()) {
+        Usage();
+        return std::nullopt;
+    }
+    if (o.programStartup.empty() || o.floorStartup.empty())
+        o.callgrind = false;
+    return o;
+}
+
+// ---- Child processes -------------------------------------------------------------------------
+
+// Starts exe without a shell; the child dies with this process. Output goes to log.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& log,
+            int keepFd = -1) {
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent)
+        _exit(127);
+    for (const std::string& e : env) {
+        const auto eq = e.find('=');
+        if (eq == std::string::npos)
+            unsetenv(e.c_str());
+        else
+            setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (out >= 0) {
+        dup2(out, 1);
+        dup2(out, 2);
+        close(out);
+    }
+    const int null = open("/dev/null", O_RDONLY);
+    if (null >= 0) {
+        dup2(null, 0);
+        close(null);
+    }
+    if (keepFd >= 0)
+        fcntl(keepFd, F_SETFD, 0);
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+// Waits up to timeout for the child; gives whether it ended.
+bool WaitFor(pid_t pid, std::chrono::milliseconds timeout, int* status = nullptr) {
+    const auto deadline = Clock::now() + timeout;
+    int s = 0;
+    while (true) {
+        const pid_t r = waitpid(pid, &s, WNOHANG);
+        if (r == pid) {
+            if (status)
+                *status = s;
+            return true;
+        }
+        if (r < 0)
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void Stop(pid_t pid) {
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    if (!WaitFor(pid, std::chrono::milliseconds(2000))) {
+        kill(pid, SIGKILL);
+        WaitFor(pid, std::chrono::milliseconds(2000));
+    }
+}
+
+// ---- The X server of our own -----------------------------------------------------------------
+
+struct OwnServer {
+    pid_t pid = -1;
+    std::string display;
+
+    bool Start(const std::string& log) {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                     "-noreset"},
+                    {}, log, fds[1]);
+        close(fds[1]);
+        std::string number;
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (number.empty() || number.back() != '\n') {
+            const int left = static_cast<int>(std::max<double>(0, Ms(deadline - Clock::now())));
+            pollfd p{fds[0], POLLIN, 0};
+            const int ready = poll(&p, 1, left);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            char buffer[16];
+            const ssize_t got = ready > 0 ? read(fds[0], buffer, sizeof buffer) : 0;
+            if (got <= 0) {
+                close(fds[0]);
+                Stop(pid);
+                pid = -1;
+                return false;
+            }
+            number.append(buffer, static_cast<std::size_t>(got));
+        }
+        close(fds[0]);
+        number.pop_back();
+        display = ":" + number;
+        return true;
+    }
+    ~OwnServer() { Stop(pid); }
+};
+
+// ---- Memory ----------------------------------------------------------------------------------
+
+struct Memory {
+    long rssKiB = -1;
+    long privateKiB = -1; // Private_Clean + Private_Dirty
+};
+
+Memory ReadMemory(pid_t pid) {
+    Memory m;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string line;
+    long priv = 0;
+    int privSeen = 0;
+    // After the heading line, "Name:   value kB" lines.
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string key;
+        long value = 0;
+        if (!(fields >> key >> value))
+            continue;
+        if (key == "Rss:")
+            m.rssKiB = value;
+        else if (key == "Private_Clean:" || key == "Private_Dirty:") {
+            priv += value;
+            ++privSeen;
+        }
+    }
+    if (privSeen == 2)
+        m.privateKiB = priv;
+    return m;
+}
+
+// ---- The connection --------------------------------------------------------------------------
+
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+struct Point {
+    int x = 0, y = 0;
+};
+
+class XConn {
+public:
+    Display* dpy = nullptr;
+    Window root = 0;
+    int damageEvent = 0;
+
+    bool Open(const std::string& display, std::string* error) {
+        XSetErrorHandler(IgnoreXError);
+        dpy = XOpenDisplay(display.c_str());
+        if (!dpy) {
+            *error = "cannot open display " + display;
+            return false;
+        }
+        int damageError = 0, e = 0, er = 0, major = 0, minor = 0;
+        if (!XDamageQueryExtension(dpy, &damageEvent, &damageError)) {
+            *error = "the X server has no DAMAGE extension";
+            return false;
+        }
+        if (!XTestQueryExtension(dpy, &e, &er, &major, &minor)) {
+            *error = "the X server has no XTEST extension";
+            return false;
+        }
+        root = DefaultRootWindow(dpy);
+        XSelectInput(dpy, root, SubstructureNotifyMask);
+        XSync(dpy, False);
+        return true;
+    }
+
+    ~XConn() {
+        if (dpy)
+            XCloseDisplay(dpy);
+    }
+
+    // The next event, waiting until deadline; at is when it was taken from the connection.
+    bool Next(XEvent& ev, Clock::time_point deadline, Clock::time_point* at) {
+        while (true) {
+            if (XPending(dpy) > 0) {
+                XNextEvent(dpy, &ev);
+                *at = Clock::now();
+                return true;
+            }
+            const double left = Ms(deadline - Clock::now());
+            if (left <= 0)
+                return false;
+            pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+            // Whole milliseconds for poll; spin the last one so the deadline is kept closely.
+            const int ms = left >= 1.0 ? static_cast<int>(left) : 0;
+            const int r = poll(&p, 1, ms);
+            if (r < 0 && errno != EINTR)
+                return false;
+        }
+    }
+
+    bool IsDamage(const XEvent& ev) const { return ev.type == damageEvent + XDamageNotify; }
+
+    void Sync() { XSync(dpy, False); }
+};
+
+// ---- Statistics ------------------------------------------------------------------------------
+
+struct Stats {
+    double median = 0, min = 0, max = 0;
+    int n = 0;
+};
+
+Stats Summarise(std::vector<double> v) {
+    Stats s;
+    s.n = static_cast<int>(v.size());
+    if (v.empty())
+        return s;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    s.median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    s.min = v.front();
+    s.max = v.back();
+    return s;
+}
+
+// ---- Start-up --------------------------------------------------------------------------------
+
+struct StartupSample {
+    bool ok = false;
+    bool late = false; // the window was already mapped when the driver saw it
+    double mapMs = 0;
+    double frameMs = 0;
+    Memory memory;
+};
+
+std::vector<std::string> ProgramEnv(const std::string& display) {
+    return {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR",
+            "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI"};
+}
+
+// A program under watch: its main window and the damage object on it.
+struct Watched {
+    pid_t pid = -1;
+    Window window = 0;
+    Damage damage = 0;
+    Clock::time_point start, mapped, firstFrame;
+    bool late = false;
+};
+
+void Drain(XConn& x) {
+    x.Sync();
+    while (XPending(x.dpy) > 0) {
+        XEvent ev;
+        XNextEvent(x.dpy, &ev);
+    }
+}
+
+// Starts exe and follows it to the first frame of its main window. Every window created on the
+// root gets a damage object before it can be mapped, so nothing drawn into it is missed; the main
+// window is the first of them to be mapped.
+std::optional<Watched> StartWatched(XConn& x, const std::string& exe, const std::string& display,
+                                    const std::string& log) {
+    Drain(x);
+    std::map<Window, Damage> candidates;
+    Watched w;
+    w.start = Clock::now();
+    w.pid = Spawn({exe}, ProgramEnv(display), log);
+    const auto deadline = w.start + std::chrono::seconds(20);
+    XEvent ev;
+    Clock::time_point at;
+    bool done = false;
+    while (!done && x.Next(ev, deadline, &at)) {
+        if (ev.type == CreateNotify && ev.xcreatewindow.parent == x.root) {
+            const Window win = ev.xcreatewindow.window;
+            XSelectInput(x.dpy, win, StructureNotifyMask);
+            candidates[win] = XDamageCreate(x.dpy, win, XDamageReportRawRectangles);
+            XWindowAttributes a;
+            if (XGetWindowAttributes(x.dpy, win, &a) && a.map_state != IsUnmapped)
+                w.late = true;
+        } else if (ev.type == MapNotify && w.window == 0 && candidates.count(ev.xmap.window)) {
+            w.window = ev.xmap.window;
+            w.mapped = at;
+        } else if (x.IsDamage(ev)) {
+            const auto* de = reinterpret_cast<const XDamageNotifyEvent*>(&ev);
+            if (w.window != 0 && de->drawable == w.window) {
+                w.firstFrame = at;
+                done = true;
+            }
+        }
+    }
+    for (auto& [win, dmg] : candidates)
+        if (win != w.window)
+            XDamageDestroy(x.dpy, dmg);
+    if (!done) {
+        Stop(w.pid);
+        return std::nullopt;
+    }
+    w.damage = candidates[w.window];
+    return w;
+}
+
+// Reads damage until none has come for quiet; gives when the last one came (or nothing).
+std::optional<Clock::time_point> WaitQuiet(XConn& x, const Watched& w, std::chrono::milliseconds quiet,
+                                           std::chrono::milliseconds limit,
+                                           const std::function<void(const XRectangle&)>& onRect = {}) {
+    const auto start = Clock::now();
+    std::optional<Clock::time_point> last;
+    XEvent ev;
+    Clock::time_point at;
+    while (true) {
+        const auto deadline = std::min((last ? *last : start) + quiet, start + limit);
+        if (!x.Next(ev, deadline, &at))
+            return last;
+        if (x.IsDamage(ev)) {
+            const auto* de = reinterpret_cast<const XDamageNotifyEvent*>(&ev);
+            if (de->drawable == w.window) {
+                last = at;
+                if (onRect)
+                    onRect(de->area);
+            }
+        }
+    }
+}
+
+void Finish(XConn& x, Watched& w) {
+    Stop(w.pid);
+    w.pid = -1;
+    Drain(x);
+}
+
+StartupSample RunStartup(XConn& x, const std::string& exe, const std::string& display, const std::string& log) {
+    StartupSample s;
+    auto w = StartWatched(x, exe, display, log);
+    if (!w)
+        return s;
+    s.ok = true;
+    s.late = w->late;
+    s.mapMs = Ms(w->mapped - w->start);
+    s.frameMs = Ms(w->firstFrame - w->start);
+    // "Once shown": after the first frame and whatever follows it right away.
+    WaitQuiet(x, *w, std::chrono::milliseconds(300), std::chrono::milliseconds(3000));
+    s.memory = ReadMemory(w->pid);
+    Finish(x, *w);
+    return s;
+}
+
+// ---- Interaction -----------------------------------------------------------------------------
+
+// The controls whose areas the repaints are held against, in window (client) coordinates with the
+// selector panel at its start position. Listed topmost first where they overlap.
+struct Control {
+    const char* name;
+    Rect r;
+};
+
+constexpr Point kPanel{177, 130};
+
+Rect InPanel(int x, int y, int w, int h) { return {kPanel.x + x, kPanel.y + y, w, h}; }
+
+const std::vector<Control>& Controls() {
+    static const std::vector<Control> list = {
+        {"QueInk", InPanel(100, 92, 26, 23)},  {"QuePap", InPanel(80, 78, 26, 19)},
+        {"EdtRed", InPanel(125, 28, 26, 14)},  {"EdtGreen", InPanel(125, 43, 26, 14)},
+        {"EdtBlue", InPanel(125, 58, 26, 14)}, {"BarRed", InPanel(154, 30, 70, 10)},
+        {"BarGre", InPanel(154, 45, 70, 10)},  {"BarBlu", InPanel(154, 60, 70, 10)},
+        {"GrayBar", InPanel(135, 102, 85, 12)}, {"GiroCor", InPanel(80, 100, 17, 15)},
+        {"OkCor", InPanel(10, 95, 36, 20)},    {"FecCor", InPanel(5, 5, 15, 15)},
+        {"BarCor", InPanel(20, 5, 276, 15)},   {"CorBas", InPanel(11, 25, 64, 64)},
+        {"BevCor1", InPanel(10, 24, 66, 66)},  {"TruCor", InPanel(231, 25, 64, 64)},
+        {"BevCor2", InPanel(230, 24, 66, 66)}, {"LabRed", InPanel(78, 28, 43, 16)},
+        {"LabGreen", InPanel(78, 43, 43, 16)}, {"LabBlue", InPanel(78, 58, 43, 16)},
+        {"GrayPic", InPanel(135, 89, 84, 8)},  {"Mivelo (panel face)", InPanel(0, 0, 304, 122)},
+        {"SpeedButton1", {10, 90, 86, 16}},    {"LabTest", {250, 40, 231, 71}},
+    };
+    return list;
+}
+
+std::optional<Rect> ControlRect(const std::string& name) {
+    for (const Control& c : Controls())
+        if (name == c.name)
+            return c.r;
+    return std::nullopt;
+}
+
+// A set of pixels of the window.
+class PixelSet {
+public:
+    PixelSet(int w, int h) : w_(w), h_(h), bits_(static_cast<std::size_t>(w * h), 0) {}
+    void Add(Rect r) {
+        const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+        const int x1 = std::min(r.x + r.w, w_), y1 = std::min(r.y + r.h, h_);
+        for (int y = y0; y < y1; ++y)
+            std::fill(bits_.begin() + y * w_ + x0, bits_.begin() + y * w_ + std::max(x0, x1), 1);
+    }
+    void Add(const PixelSet& o) {
+        for (std::size_t i = 0; i < bits_.size(); ++i)
+            bits_[i] |= o.bits_[i];
+    }
+    bool At(int x, int y) const { return x >= 0 && y >= 0 && x < w_ && y < h_ && bits_[y * w_ + x]; }
+    long Count() const { return std::count(bits_.begin(), bits_.end(), 1); }
+    long CountOutside(const PixelSet& o) const {
+        long n = 0;
+        for (std::size_t i = 0; i < bits_.size(); ++i)
+            n += bits_[i] && !o.bits_[i];
+        return n;
+    }
+    int Width() const { return w_; }
+    int Height() const { return h_; }
+
+private:
+    int w_, h_;
+    std::vector<std::uint8_t> bits_;
+};
+
+struct Measure {
+    bool repainted = false;
+    double ms = 0;      // input to the last repaint before the quiet period
+    double firstMs = 0; // input to the first repaint
+    int reports = 0;    // damage reports received
+    PixelSet pixels;
+    std::vector<Rect> rects;
+    explicit Measure(int w, int h) : pixels(w, h) {}
+};
+
+class Session {
+public:
+    Session(XConn& x, const Options& o) : x_(x), o_(o) {}
+
+    bool Start(const std::string& exe, const std::string& display, const std::string& log, std::string* error) {
+        auto w = StartWatched(x_, exe, display, log);
+        if (!w) {
+            *error = "the program's window did not appear";
+            return false;
+        }
+        w_ = *w;
+        XWindowAttributes a;
+        XGetWindowAttributes(x_.dpy, w_.window, &a);
+        width_ = a.width;
+        height_ = a.height;
+        Window child = 0;
+        XTranslateCoordinates(x_.dpy, w_.window, x_.root, 0, 0, &origin_.x, &origin_.y, &child);
+        Quiet();
+        // Keyboard input goes to the window, and the toolkit sees it as the active window.
+        XSetInputFocus(x_.dpy, w_.window, RevertToPointerRoot, CurrentTime);
+        x_.Sync();
+        Quiet();
+        return true;
+    }
+
+    ~Session() {
+        if (w_.pid > 0)
+            Finish(x_, w_);
+    }
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    Point PanelAt() const { return panel_; }
+    void MovePanelBy(int dx, int dy) {
+        panel_.x += dx;
+        panel_.y += dy;
+    }
+
+    // Waits until nothing has been repainted for the quiet period.
+    void Quiet() {
+        WaitQuiet(x_, w_, std::chrono::milliseconds(o_.quietMs), std::chrono::milliseconds(5000));
+    }
+
+    // Sends input, then collects what is repainted until the quiet period.
+    Measure Act(const std::function<void()>& input) {
+        Drain(x_);
+        Measure m(width_, height_);
+        const auto t0 = Clock::now();
+        input();
+        const auto last =
+            WaitQuiet(x_, w_, std::chrono::milliseconds(o_.quietMs), std::chrono::milliseconds(3000),
+                      [&](const XRectangle& r) {
+                          if (m.reports++ == 0)
+                              m.firstMs = Ms(Clock::now() - t0);
+                          const Rect rect{r.x, r.y, r.width, r.height};
+                          m.pixels.Add(rect);
+                          m.rects.push_back(rect);
+                      });
+        if (last) {
+            m.repainted = true;
+            m.ms = Ms(*last - t0);
+        }
+        return m;
+    }
+
+    // Pointer and keys; each reaches the server before the call returns.
+    void MoveToClient(Point p) {
+        XTestFakeMotionEvent(x_.dpy, DefaultScreen(x_.dpy), origin_.x + p.x, origin_.y + p.y, CurrentTime);
+        x_.Sync();
+    }
+    void MoveToPanel(Point p) { MoveToClient({panel_.x + p.x, panel_.y + p.y}); }
+    void Button(bool down) {
+        XTestFakeButtonEvent(x_.dpy, 1, down ? True : False, CurrentTime);
+        x_.Sync();
+    }
+    void Click() {
+        Button(true);
+        Button(false);
+    }
+    void Key(KeySym sym) {
+        const KeyCode code = XKeysymToKeycode(x_.dpy, sym);
+        XTestFakeKeyEvent(x_.dpy, code, True, CurrentTime);
+        x_.Sync();
+        XTestFakeKeyEvent(x_.dpy, code, False, CurrentTime);
+        x_.Sync();
+    }
+
+    // Unmeasured steps of a setup: move, click, settle.
+    void ClickPanel(Point p) {
+        MoveToPanel(p);
+        Quiet();
+        Click();
+        Quiet();
+    }
+
+    void Resize(int w, int h) {
+        XResizeWindow(x_.dpy, w_.window, static_cast<unsigned>(w), static_cast<unsigned>(h));
+        x_.Sync();
+    }
+
+    // Maps a window of the driver's own over the whole program window and unmaps it again.
+    Window Cover() {
+        XSetWindowAttributes a;
+        a.override_redirect = True;
+        a.background_pixel = WhitePixel(x_.dpy, DefaultScreen(x_.dpy));
+        const Window c = XCreateWindow(x_.dpy, x_.root, origin_.x, origin_.y, static_cast<unsigned>(width_),
+                                       static_cast<unsigned>(height_), 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+        XMapRaised(x_.dpy, c);
+        x_.Sync();
+        return c;
+    }
+    void Uncover(Window c) {
+        XDestroyWindow(x_.dpy, c);
+        x_.Sync();
+    }
+
+    // The colour of a pixel of the window, as (r, g, b).
+    std::optional<std::array<int, 3>> Pixel(Point client) {
+        XImage* img = XGetImage(x_.dpy, w_.window, client.x, client.y, 1, 1, AllPlanes, ZPixmap);
+        if (!img)
+            return std::nullopt;
+        const unsigned long p = XGetPixel(img, 0, 0);
+        std::array<int, 3> c{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                             static_cast<int>(p & 0xFF)};
+        XDestroyImage(img);
+        return c;
+    }
+
+    // Writes the window as a binary PPM (for looking at what the benchmark saw).
+    void Snapshot(const std::string& path) {
+        XImage* img = XGetImage(x_.dpy, w_.window, 0, 0, static_cast<unsigned>(width_),
+                                static_cast<unsigned>(height_), AllPlanes, ZPixmap);
+        if (!img)
+            return;
+        std::ofstream out(path, std::ios::binary);
+        out << "P6\n" << width_ << " " << height_ << "\n255\n";
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x) {
+                const unsigned long p = XGetPixel(img, x, y);
+                const char rgb[3] = {static_cast<char>((p >> 16) & 0xFF), static_cast<char>((p >> 8) & 0xFF),
+                                     static_cast<char>(p & 0xFF)};
+                out.write(rgb, 3);
+            }
+        XDestroyImage(img);
+    }
+
+private:
+    XConn& x_;
+    const Options& o_;
+    Watched w_;
+    int width_ = 0, height_ = 0;
+    Point origin_;
+    Point panel_ = kPanel;
+};
+
+// Points inside the panel, relative to its corner.
+constexpr Point kLigaSeletor{53, 98}; // client coordinates
+Point Cell(int cell) { return {11 + (cell % 4) * 16 + 8, 25 + (cell / 4) * 16 + 8}; } // palette cell centre
+constexpr int kCellBlack = 0, kCellRed = 12, kCellWhite = 15;
+constexpr Point kSpectrumPoint{231 + 20, 25 + 10}; // a light colour: red, green and blue all above 0
+constexpr Point kBarGreAddArrow{154 + 62, 45 + 5};
+constexpr Point kGrayBarAddArrow{135 + 79, 102 + 6};
+constexpr Point kBarRedThumbAt0{154 + 20, 30 + 5}; // thumb of a 70-pixel bar at 0: x 16..24
+constexpr int kBarRedThumbTravel = 29;              // groove 38 pixels less a 9-pixel thumb
+constexpr Point kGiroCor{88, 107};
+constexpr Point kEdtBlue{138, 65};
+constexpr Point kBarCorGrip{285, 12};
+constexpr Point kInkInside{113, 106};
+constexpr int kDragDx = 8, kDragDy = 6; // one step of the panel drag
+
+struct Sample {
+    Measure m;
+    std::string check; // what the ink swatch shows afterwards, where that was checked
+};
+
+struct Interaction {
+    std::string name;
+    std::vector<std::string> changed; // controls whose content changes
+    bool dragPanel = false;           // expected area: the panel's old and new places
+    std::function<void(Session&)> setup;
+    // Gives one or more measured samples; the union of their pixels is the interaction's repaint.
+    std::function<std::vector<Measure>(Session&)> act;
+    std::optional<std::array<int, 3>> ink; // the ink swatch afterwards, if fixed
+};
+
+void SetInkBlack(Session& s) { s.ClickPanel(Cell(kCellBlack)); }
+
+std::vector<Interaction> Interactions() {
+    std::vector<Interaction> list;
+    list.push_back({"palette pick",
+                    {"QueInk", "EdtRed", "BarRed"},
+                    false,
+                    [](Session& s) {
+                        SetInkBlack(s);
+                        s.MoveToPanel(Cell(kCellRed));
+                        s.Quiet();
+                    },
+                    [](Session& s) { return std::vector<Measure>{s.Act([&] { s.Click(); })}; },
+                    std::array<int, 3>{255, 0, 0}});
+    list.push_back({"spectrum pick",
+                    {"QueInk", "EdtRed", "EdtGreen", "EdtBlue", "BarRed", "BarGre", "BarBlu"},
+                    false,
+                    [](Session& s) {
+                        SetInkBlack(s);
+                        s.MoveToPanel(kSpectrumPoint);
+                        s.Quiet();
+                    },
+                    [](Session& s) { return std::vector<Measure>{s.Act([&] { s.Click(); })}; },
+                    std::nullopt});
+    list.push_back({"value-bar arrow step",
+                    {"QueInk", "EdtGreen", "BarGre"},
+                    false,
+                    [](Session& s) {
+                        SetInkBlack(s);
+                        s.MoveToPanel(kBarGreAddArrow);
+                        s.Quiet();
+                    },
+                    [](Session& s) { return std::vector<Measure>{s.Act([&] { s.Click(); })}; },
+                    std::array<int, 3>{0, 1, 0}});
+    list.push_back({"thumb drag, full range",
+                    {"QueInk", "EdtRed", "BarRed"},
+                    false,
+                    [](Session& s) {
+                        SetInkBlack(s);
+                        s.MoveToPanel(kBarRedThumbAt0);
+                        s.Quiet();
+                    },
+                    [](Session& s) {
+                        std::vector<Measure> steps;
+                        steps.push_back(s.Act([&] { s.Button(true); }));
+                        for (int dx = 1; dx <= kBarRedThumbTravel; ++dx)
+                            steps.push_back(
+                                s.Act([&] { s.MoveToPanel({kBarRedThumbAt0.x + dx, kBarRedThumbAt0.y}); }));
+                        steps.push_back(s.Act([&] { s.Button(false); }));
+                        return steps;
+                    },
+                    std::array<int, 3>{255, 0, 0}});
+    list.push_back({"brightness step",
+                    {"QueInk", "EdtRed", "EdtGreen", "EdtBlue", "BarRed", "BarGre", "BarBlu", "GrayBar"},
+                    false,
+                    [](Session& s) {
+                        SetInkBlack(s);
+                        s.MoveToPanel(kGrayBarAddArrow);
+                        s.Quiet();
+                    },
+                    [](Session& s) { return std::vector<Measure>{s.Act([&] { s.Click(); })}; },
+                    std::array<int, 3>{1, 1, 1}});
+    list.push_back({"swap",
+                    {"QueInk", "QuePap", "EdtRed", "EdtGreen", "EdtBlue", "BarRed", "BarGre", "BarBlu", "GiroCor"},
+                    false,
+                    [](Session& s) {
+                        // Paper white, ink black.
+                        s.ClickPanel(Cell(kCellWhite));
+                        s.ClickPanel(kGiroCor);
+                        SetInkBlack(s);
+                        s.MoveToPanel(kGiroCor);
+                        s.Quiet();
+                    },
+                    [](Session& s) { return std::vector<Measure>{s.Act([&] { s.Click(); })}; },
+                    std::array<int, 3>{255, 255, 255}});
+    list.push_back({"typed value + Enter",
+                    {"QueInk", "BarBlu"},
+                    false,
+                    [](Session& s) {
+                        SetInkBlack(s);
+                        s.ClickPanel(kEdtBlue);
+                        s.Key(XK_End);
+                        for (int i = 0; i < 4; ++i)
+                            s.Key(XK_BackSpace);
+                        s.Key(XK_2);
+                        s.Key(XK_0);
+                        s.Key(XK_0);
+                        // Short of the caret's first blink after the last key.
+                        s.Quiet();
+                    },
+                    [](Session& s) {
+                        auto m = std::vector<Measure>{s.Act([&] { s.Key(XK_Return); })};
+                        // Leave the box (its exit commits the same value again) so its caret does not
+                        // blink through the next measurements.
+                        s.Key(XK_Tab);
+                        s.Quiet();
+                        return m;
+                    },
+                    std::array<int, 3>{0, 0, 200}});
+    list.push_back({"panel drag, one step",
+                    {},
+                    true,
+                    [](Session& s) {
+                        s.MoveToPanel(kBarCorGrip);
+                        s.Quiet();
+                        s.Button(true);
+                        s.Quiet();
+                    },
+                    [](Session& s) {
+                        std::vector<Measure> m;
+                        const Point grip{s.PanelAt().x + kBarCorGrip.x, s.PanelAt().y + kBarCorGrip.y};
+                        m.push_back(s.Act([&] { s.MoveToClient({grip.x + kDragDx, grip.y + kDragDy}); }));
+                        s.MovePanelBy(kDragDx, kDragDy);
+                        s.Button(false);
+                        s.Quiet();
+                        // And back, so the panel is where the other interactions expect it.
+                        s.Button(true);
+                        s.Quiet();
+                        m.push_back(s.Act([&] { s.MoveToClient(grip); }));
+                        s.MovePanelBy(-kDragDx, -kDragDy);
+                        s.Button(false);
+                        s.Quiet();
+                        return m;
+                    },
+                    std::nullopt});
+    return list;
+}
+
+PixelSet ExpectedMask(const Interaction& in, int w, int h) {
+    PixelSet m(w, h);
+    for (const std::string& name : in.changed)
+        if (auto r = ControlRect(name))
+            m.Add(*r);
+    if (in.dragPanel) {
+        m.Add(InPanel(0, 0, 304, 122));
+        m.Add(InPanel(kDragDx, kDragDy, 304, 122));
+    }
+    return m;
+}
+
+// Which controls the pixels outside the expected area belong to (topmost listed first).
+std::string Attribute(const PixelSet& got, const PixelSet& expected) {
+    std::map<std::string, long> byControl;
+    for (int y = 0; y < got.Height(); ++y)
+        for (int x = 0; x < got.Width(); ++x) {
+            if (!got.At(x, y) || expected.At(x, y))
+                continue;
+            std::string owner = "window outside the panel";
+            for (const Control& c : Controls())
+                if (x >= c.r.x && y >= c.r.y && x < c.r.x + c.r.w && y < c.r.y + c.r.h) {
+                    owner = c.name;
+                    break;
+                }
+            ++byControl[owner];
+        }
+    std::string s;
+    for (const auto& [name, n] : byControl)
+        s += (s.empty() ? "" : ", ") + name + " " + std::to_string(n);
+    return s;
+}
+
+std::string RectList(const std::vector<Rect>& rects) {
+    std::vector<std::string> seen;
+    for (const Rect& r : rects) {
+        const std::string t = std::to_string(r.w) + "x" + std::to_string(r.h) + "+" + std::to_string(r.x) + "+" +
+                              std::to_string(r.y);
+        if (std::find(seen.begin(), seen.end(), t) == seen.end())
+            seen.push_back(t);
+    }
+    std::string s;
+    for (const std::string& t : seen)
+        s += (s.empty() ? "" : " ") + t;
+    return s;
+}
+
+// ---- Callgrind -------------------------------------------------------------------------------
+
+// Total instructions of the first dump (start-up up to the first frame), or of the whole run when
+// the program made no dump of its own.
+std::optional<long long> CallgrindTotal(const std::string& base) {
+    for (const std::string& path : {base + ".1", base}) {
+        std::ifstream in(path);
+        if (!in)
+            continue;
+        std::string line;
+        while (std::getline(in, line)) {
+            for (const char* key : {"totals:", "summary:"}) {
+                if (line.rfind(key, 0) == 0)
+                    return std::atoll(line.c_str() + std::strlen(key));
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// ---- Printing --------------------------------------------------------------------------------
+
+std::string Fixed(double v, int decimals) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.*f", decimals, v);
+    return b;
+}
+
+std::string Range(const Stats& s, int decimals) {
+    return Fixed(s.median, decimals) + " (" + Fixed(s.min, decimals) + "-" + Fixed(s.max, decimals) + ")";
+}
+
+std::string Verdict(double ratio, double target) { return ratio <= target ? "met" : "MISSED"; }
+
+} // namespace
+
+int main(int argc, char** argv) {
+    auto parsed = ParseOptions(argc, argv);
+    if (!parsed)
+        return 2;
+    const Options o = *parsed;
+    mkdir(o.workDir.c_str(), 0755);
+    const std::string log = o.workDir + "/programs.log";
+    std::remove(log.c_str());
+
+    OwnServer server;
+    std::string display;
+    const char* env = std::getenv("DISPLAY");
+    if (o.ownDisplay || !env || !*env) {
+        if (!server.Start(o.workDir + "/xvfb.log")) {
+            std::fprintf(stderr, "cannot start Xvfb (see %s/xvfb.log)\n", o.workDir.c_str());
+            return 1;
+        }
+        display = server.display;
+    } else {
+        display = env;
+    }
+
+    XConn x;
+    std::string error;
+    if (!x.Open(display, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    // The pointer away from where the windows come up.
+    XTestFakeMotionEvent(x.dpy, DefaultScreen(x.dpy), 1000, 750, CurrentTime);
+    x.Sync();
+
+    std::printf("Mivelo benchmarks on display %s%s; %d start-ups of each program, alternating; "
+                "interactions repeated %d times; quiet period %d ms\n",
+                display.c_str(), server.pid > 0 ? " (own Xvfb 1024x768x24)" : "", o.runs, o.reps, o.quietMs);
+    std::fflush(stdout);
+
+    // ---- Start-up, alternating; one unrecorded start of each first, so both find warm caches.
+    RunStartup(x, o.program, display, log);
+    RunStartup(x, o.floor, display, log);
+    std::vector<double> frame[2], mapped[2], rss[2], priv[2];
+    int late = 0, failed = 0;
+    for (int i = 0; i < o.runs; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            const int which = (i % 2 == 0) ? k : 1 - k;
+            const StartupSample s = RunStartup(x, which == 0 ? o.program : o.floor, display, log);
+            if (!s.ok) {
+                ++failed;
+                continue;
+            }
+            late += s.late;
+            frame[which].push_back(s.frameMs);
+            mapped[which].push_back(s.mapMs);
+            rss[which].push_back(static_cast<double>(s.memory.rssKiB));
+            priv[which].push_back(static_cast<double>(s.memory.privateKiB));
+        }
+    }
+    const Stats fP = Summarise(frame[0]), fF = Summarise(frame[1]);
+    const Stats mP = Summarise(mapped[0]), mF = Summarise(mapped[1]);
+    const Stats rP = Summarise(rss[0]), rF = Summarise(rss[1]);
+    const Stats pP = Summarise(priv[0]), pF = Summarise(priv[1]);
+
+    std::printf("\nStart-up                              mivelo                 floor                  "
+                "mivelo/floor  target   \n");
+    auto row = [](const char* what, const Stats& a, const Stats& b, int dec, const char* target, double t) {
+        const double ratio = b.median > 0 ? a.median / b.median : 0;
+        std::printf("  %-35s %-22s %-22s %-13s %-8s %s\n", what, Range(a, dec).c_str(), Range(b, dec).c_str(),
+                    Fixed(ratio, 3).c_str(), target, t > 0 ? Verdict(ratio, t).c_str() : "");
+    };
+    row("window mapped, ms (median, min-max)", mP, fP.n ? mF : mF, 1, "", 0);
+    row("first frame drawn, ms", fP, fF, 1, "<= 1.15", 1.15);
+    row("Rss once shown, KiB", rP, rF, 0, "", 0);
+    row("private (clean+dirty) once shown, KiB", pP, pF, 0, "<= 1.30", 1.30);
+    if (late || failed)
+        std::printf("  (%d start-ups failed, %d windows were mapped before the driver saw them)\n", failed, late);
+    std::fflush(stdout);
+
+    // ---- Interaction
+    Session s(x, o);
+    if (!s.Start(o.program, display, log, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    s.MoveToClient(kLigaSeletor);
+    s.Quiet();
+    s.Click();
+    s.Quiet();
+    const auto teal = s.Pixel({kPanel.x + 150, kPanel.y + 12});
+    if (!teal || (*teal)[0] != 0 || (*teal)[1] != 128 || (*teal)[2] != 128) {
+        std::fprintf(stderr, "the selector panel did not open (title bar not teal)\n");
+        s.Snapshot(o.workDir + "/panel-not-open.ppm");
+        return 1;
+    }
+    s.Snapshot(o.workDir + "/panel-open.ppm");
+
+    const std::vector<Interaction> list = Interactions();
+    std::vector<std::vector<Measure>> samples(list.size());   // every measured sample
+    std::vector<std::vector<long>> unionPx(list.size());      // per repetition, the union of its samples
+    std::vector<std::optional<PixelSet>> firstUnion(list.size()); // the first repetition's union
+    std::vector<std::vector<Rect>> firstRects(list.size());
+    std::vector<int> checksOk(list.size(), 0), checksDone(list.size(), 0);
+    std::vector<double> fullResize, fullResizeFirst, fullExpose;
+    long fullResizePx = 0, fullExposePx = 0;
+
+    // Round -1 is not recorded: it brings every control into the state the recorded rounds start
+    // from (the focus where the last interaction leaves it, caches filled).
+    for (int rep = -1; rep < o.reps; ++rep) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            list[i].setup(s);
+            std::vector<Measure> got = list[i].act(s);
+            if (rep < 0)
+                continue;
+            PixelSet u(s.Width(), s.Height());
+            std::vector<Rect> rects;
+            for (const Measure& m : got) {
+                u.Add(m.pixels);
+                rects.insert(rects.end(), m.rects.begin(), m.rects.end());
+            }
+            unionPx[i].push_back(u.Count());
+            if (!firstUnion[i]) {
+                firstUnion[i] = u;
+                firstRects[i] = rects;
+            }
+            if (list[i].ink) {
+                ++checksDone[i];
+                if (s.Pixel({kPanel.x + kInkInside.x, kPanel.y + kInkInside.y}) == list[i].ink)
+                    ++checksOk[i];
+            } else if (!list[i].dragPanel) {
+                ++checksDone[i];
+                const auto c = s.Pixel({kPanel.x + kInkInside.x, kPanel.y + kInkInside.y});
+                if (c && *c != std::array<int, 3>{0, 0, 0})
+                    ++checksOk[i];
+            } else {
+                ++checksDone[i];
+                const auto t = s.Pixel({kPanel.x + 150, kPanel.y + 12});
+                if (t && (*t)[1] == 128)
+                    ++checksOk[i];
+            }
+            for (Measure& m : got)
+                samples[i].push_back(std::move(m));
+        }
+        // One full repaint: the window one pixel taller and back; each resize renders everything.
+        const Measure grow = s.Act([&] { s.Resize(s.Width(), s.Height() + 1); });
+        const Measure back = s.Act([&] { s.Resize(s.Width(), s.Height()); });
+        if (rep < 0)
+            continue;
+        for (const Measure* m : {&grow, &back})
+            if (m->repainted) {
+                fullResize.push_back(m->ms);
+                fullResizeFirst.push_back(m->firstMs);
+            }
+        fullResizePx = back.pixels.Count();
+        // For comparison: covered and uncovered, which the toolkit answers from its backing store.
+        const Window cover = s.Cover();
+        s.Quiet();
+        const Measure exposed = s.Act([&] { s.Uncover(cover); });
+        if (exposed.repainted)
+            fullExpose.push_back(exposed.ms);
+        fullExposePx = exposed.pixels.Count();
+    }
+    s.Snapshot(o.workDir + "/after-interactions.ppm");
+
+    const Stats full = Summarise(fullResize);
+    const Stats fullFirst = Summarise(fullResizeFirst);
+    const Stats expose = Summarise(fullExpose);
+    std::printf("\nInteraction (selector panel open; window %dx%d = %d px)\n", s.Width(), s.Height(),
+                s.Width() * s.Height());
+    std::printf("  reference, full repaint by resize: %s ms, first repaint after %s ms, %ld px repainted (n=%d)\n",
+                Range(full, 2).c_str(), Fixed(fullFirst.median, 2).c_str(), fullResizePx, full.n);
+    std::printf("  for comparison, uncover (blit from the backing store): %s ms, %ld px (n=%d)\n",
+                Range(expose, 2).c_str(), fullExposePx, expose.n);
+    std::printf("\n  %-22s %10s %10s %7s  %-22s %6s %6s  %-7s %-6s %s\n", "interaction", "repainted", "should",
+                "extra", "time ms (median, min-max)", "/full", "1st ms", "pixels", "time", "check");
+    std::printf("  %-22s %10s %10s %7s  %-22s %6s %6s  %-7s %-6s %s\n", "", "px", "change px", "px", "", "", "", "",
+                "<=0.5", "");
+    std::vector<std::string> notes;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::vector<double> times, firsts;
+        for (const Measure& m : samples[i])
+            if (m.repainted) {
+                times.push_back(m.ms);
+                firsts.push_back(m.firstMs);
+            }
+        const Stats t = Summarise(times);
+        const Stats first = Summarise(firsts);
+        const PixelSet expected = ExpectedMask(list[i], s.Width(), s.Height());
+        const PixelSet& got = *firstUnion[i];
+        const long extra = got.CountOutside(expected);
+        const auto [lo, hi] = std::minmax_element(unionPx[i].begin(), unionPx[i].end());
+        std::string px = std::to_string(got.Count());
+        if (*lo != *hi)
+            px += " (" + std::to_string(*lo) + "-" + std::to_string(*hi) + ")";
+        const double ratio = full.median > 0 ? t.median / full.median : 0;
+        std::printf("  %-22s %10s %10ld %7ld  %-22s %6s %6s  %-7s %-6s %d/%d\n", list[i].name.c_str(), px.c_str(),
+                    expected.Count(), extra, Range(t, 2).c_str(), Fixed(ratio, 2).c_str(),
+                    Fixed(first.median, 2).c_str(), extra == 0 ? "met" : "MISSED", Verdict(ratio, 0.5).c_str(),
+                    checksOk[i], checksDone[i]);
+        if (extra > 0)
+            notes.push_back(list[i].name + ": " + std::to_string(extra) + " px outside the changed controls, in " +
+                            Attribute(got, expected));
+        if (o.details || extra > 0)
+            notes.push_back("    rectangles (WxH+X+Y, window coordinates): " + RectList(firstRects[i]));
+    }
+    std::printf("  (time of the thumb drag: per pointer step; repainted px: the union over the whole drag and, "
+                "for the panel drag, over the step there and back)\n");
+    if (!notes.empty()) {
+        std::printf("\n  Repaints beyond the controls that changed:\n");
+        for (const std::string& n : notes)
+            std::printf("  %s\n", n.c_str());
+    }
+    std::fflush(stdout);
+
+    // ---- Instruction counts
+    if (o.callgrind) {
+        std::printf("\nInstructions to the first frame (valgrind --tool=callgrind)\n");
+        std::fflush(stdout);
+        struct Run {
+            std::string exe, out;
+            pid_t pid;
+        };
+        std::vector<Run> runs = {{o.programStartup, o.workDir + "/callgrind.mivelo.out", -1},
+                                 {o.floorStartup, o.workDir + "/callgrind.floor.out", -1}};
+        for (Run& r : runs) {
+            std::remove(r.out.c_str());
+            std::remove((r.out + ".1").c_str());
+            auto envList = ProgramEnv(display);
+            r.pid = Spawn({"valgrind", "--tool=callgrind", "--callgrind-out-file=" + r.out, r.exe}, envList,
+                          o.workDir + "/callgrind.log");
+        }
+        for (Run& r : runs)
+            if (!WaitFor(r.pid, std::chrono::seconds(180)))
+                Stop(r.pid);
+        const auto a = CallgrindTotal(runs[0].out), b = CallgrindTotal(runs[1].out);
+        if (a && b) {
+            std::printf("  %-35s %-22s %-22s %-13s\n", "Ir", std::to_string(*a).c_str(), std::to_string(*b).c_str(),
+                        Fixed(static_cast<double>(*a) / static_cast<double>(*b), 3).c_str());
+            std::printf("  (profiles: %s.1, %s.1; callgrind_annotate shows where they go)\n", runs[0].out.c_str(),
+                        runs[1].out.c_str());
+        } else {
+            std::printf("  callgrind gave no totals (see %s/callgrind.log)\n", o.workDir.c_str());
+        }
+    }
+    return 0;
+}
