@@ -127,3 +127,14 @@ TEST_F(EditTest, ContextMenuIsNoExit) {
     QApplication::sendEvent(edit1, &menu);
     EXPECT_TRUE(exits.empty());
 }
+
+TEST_F(EditTest, HidingThePanelOfAnInactiveWindowStillExitsTheBox) {
+    ui::Click(edit1);
+    QWidget other;
+    ASSERT_TRUE(ui::ShowAndActivate(&other));
+    ASSERT_EQ(form->focusWidget(), edit1);
+    panel->SetVisible(false);
+    const std::vector<TObject*> expected{edit1};
+    EXPECT_EQ(exits, expected);
+    EXPECT_NE(form->focusWidget(), edit1);
+}
