@@ -34,6 +34,7 @@
 #include <sstream>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -45,6 +46,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Seconds since the epoch, to set beside other tools' time stamps.
+double WallNow() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
 
 // ---- Options ---------------------------------------------------------------------------------
 
@@ -60,13 +66,16 @@ struct Options {
     bool ownDisplay = false;
     bool callgrind = true;
     bool details = false; // print every damaged rectangle
+    bool trace = false;   // print the wall-clock time of every input and damage report
+    std::string only;     // run only the interactions whose name contains this
 };
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: mivelo_benchdrive --program EXE --floor EXE [--program-startup EXE --floor-startup EXE]\n"
                  "                         [--work-dir DIR] [--runs N] [--reps N] [--quiet-ms N]\n"
-                 "                         [--own-display] [--no-callgrind] [--details]\n");
+                 "                         [--own-display] [--no-callgrind] [--details] [--trace]\n"
+                 "                         [--only NAME]\n");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
@@ -102,6 +111,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             o.callgrind = false;
         else if (a == "--details")
             o.details = true;
+        else if (a == "--trace")
+            o.trace = true;
+        else if (a == "--only")
+            o.only = value();
         else {
             Usage();
             return std::nullopt;
@@ -468,6 +481,30 @@ StartupSample RunStartup(XConn& x, const std::string& exe, const std::string& di
     return s;
 }
 
+// CPU time (user + system) of a run of a start-up executable, which ends after its first frame.
+std::optional<double> RunStartupCpu(const std::string& exe, const std::string& display, const std::string& log) {
+    const pid_t pid = Spawn({exe}, ProgramEnv(display), log);
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (true) {
+        int status = 0;
+        rusage ru{};
+        const pid_t r = wait4(pid, &status, WNOHANG, &ru);
+        if (r == pid) {
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                return std::nullopt;
+            const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+            return ms(ru.ru_utime) + ms(ru.ru_stime);
+        }
+        if (r < 0)
+            return std::nullopt;
+        if (Clock::now() >= deadline) {
+            Stop(pid);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+}
+
 // ---- Interaction -----------------------------------------------------------------------------
 
 // The controls whose areas the repaints are held against, in window (client) coordinates with the
@@ -541,9 +578,10 @@ struct Measure {
     double ms = 0;      // input to the last repaint before the quiet period
     double firstMs = 0; // input to the first repaint
     int reports = 0;    // damage reports received
-    PixelSet pixels;
+    PixelSet pixels;  // repainted
+    PixelSet changed; // whose colour differs afterwards
     std::vector<Rect> rects;
-    explicit Measure(int w, int h) : pixels(w, h) {}
+    explicit Measure(int w, int h) : pixels(w, h), changed(w, h) {}
 };
 
 class Session {
@@ -590,9 +628,14 @@ public:
     }
 
     // Sends input, then collects what is repainted until the quiet period.
-    Measure Act(const std::function<void()>& input) {
+    Measure Act(const std::function<void()>& input, bool compare = true) {
         Drain(x_);
         Measure m(width_, height_);
+        std::vector<std::uint32_t> before;
+        if (compare)
+            before = Image();
+        if (o_.trace)
+            std::printf("[trace] %.6f input\n", WallNow());
         const auto t0 = Clock::now();
         input();
         const auto last =
@@ -600,6 +643,8 @@ public:
                       [&](const XRectangle& r) {
                           if (m.reports++ == 0)
                               m.firstMs = Ms(Clock::now() - t0);
+                          if (o_.trace)
+                              std::printf("[trace] %.6f damage %dx%d+%d+%d\n", WallNow(), r.width, r.height, r.x, r.y);
                           const Rect rect{r.x, r.y, r.width, r.height};
                           m.pixels.Add(rect);
                           m.rects.push_back(rect);
@@ -608,7 +653,31 @@ public:
             m.repainted = true;
             m.ms = Ms(*last - t0);
         }
+        if (compare) {
+            const std::vector<std::uint32_t> after = Image();
+            if (after.size() == before.size() && !after.empty())
+                for (int y = 0; y < height_; ++y)
+                    for (int x = 0; x < width_; ++x)
+                        if (before[static_cast<std::size_t>(y * width_ + x)] !=
+                            after[static_cast<std::size_t>(y * width_ + x)])
+                            m.changed.Add({x, y, 1, 1});
+        }
         return m;
+    }
+
+    // The window's pixels, row by row (0x00RRGGBB).
+    std::vector<std::uint32_t> Image() {
+        std::vector<std::uint32_t> px;
+        XImage* img = XGetImage(x_.dpy, w_.window, 0, 0, static_cast<unsigned>(width_),
+                                static_cast<unsigned>(height_), AllPlanes, ZPixmap);
+        if (!img)
+            return px;
+        px.reserve(static_cast<std::size_t>(width_ * height_));
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x)
+                px.push_back(static_cast<std::uint32_t>(XGetPixel(img, x, y) & 0xFFFFFFu));
+        XDestroyImage(img);
+        return px;
     }
 
     // Pointer and keys; each reaches the server before the call returns.
@@ -872,9 +941,10 @@ PixelSet ExpectedMask(const Interaction& in, int w, int h) {
     return m;
 }
 
-// Which controls the pixels outside the expected area belong to (topmost listed first).
-std::string Attribute(const PixelSet& got, const PixelSet& expected) {
-    std::map<std::string, long> byControl;
+// Which controls the pixels outside the expected area belong to (topmost listed first), and how
+// many of them show a different colour afterwards.
+std::string Attribute(const PixelSet& got, const PixelSet& expected, const PixelSet& changed) {
+    std::map<std::string, std::pair<long, long>> byControl;
     for (int y = 0; y < got.Height(); ++y)
         for (int x = 0; x < got.Width(); ++x) {
             if (!got.At(x, y) || expected.At(x, y))
@@ -885,11 +955,14 @@ std::string Attribute(const PixelSet& got, const PixelSet& expected) {
                     owner = c.name;
                     break;
                 }
-            ++byControl[owner];
+            auto& [n, differ] = byControl[owner];
+            ++n;
+            differ += changed.At(x, y);
         }
     std::string s;
-    for (const auto& [name, n] : byControl)
-        s += (s.empty() ? "" : ", ") + name + " " + std::to_string(n);
+    for (const auto& [name, counts] : byControl)
+        s += (s.empty() ? "" : ", ") + name + " " + std::to_string(counts.first) + " px (" +
+             std::to_string(counts.second) + " of them changed colour)";
     return s;
 }
 
@@ -983,9 +1056,10 @@ int main(int argc, char** argv) {
     // ---- Start-up, alternating; one unrecorded start of each first, so both find warm caches.
     RunStartup(x, o.program, display, log);
     RunStartup(x, o.floor, display, log);
-    std::vector<double> frame[2], mapped[2], rss[2], priv[2];
+    std::vector<double> frame[2], mapped[2], rss[2], priv[2], pairRatio;
     int late = 0, failed = 0;
     for (int i = 0; i < o.runs; ++i) {
+        double pair[2] = {0, 0};
         for (int k = 0; k < 2; ++k) {
             const int which = (i % 2 == 0) ? k : 1 - k;
             const StartupSample s = RunStartup(x, which == 0 ? o.program : o.floor, display, log);
@@ -993,12 +1067,26 @@ int main(int argc, char** argv) {
                 ++failed;
                 continue;
             }
+            pair[which] = s.frameMs;
             late += s.late;
             frame[which].push_back(s.frameMs);
             mapped[which].push_back(s.mapMs);
             rss[which].push_back(static_cast<double>(s.memory.rssKiB));
             priv[which].push_back(static_cast<double>(s.memory.privateKiB));
         }
+        if (pair[0] > 0 && pair[1] > 0)
+            pairRatio.push_back(pair[0] / pair[1]);
+    }
+    // CPU time of the start-up executables, alternating likewise: less sensitive than the wall
+    // clock to what else the machine is doing.
+    std::vector<double> cpu[2];
+    if (!o.programStartup.empty() && !o.floorStartup.empty()) {
+        for (int i = 0; i < o.runs; ++i)
+            for (int k = 0; k < 2; ++k) {
+                const int which = (i % 2 == 0) ? k : 1 - k;
+                if (auto ms = RunStartupCpu(which == 0 ? o.programStartup : o.floorStartup, display, log))
+                    cpu[which].push_back(*ms);
+            }
     }
     const Stats fP = Summarise(frame[0]), fF = Summarise(frame[1]);
     const Stats mP = Summarise(mapped[0]), mF = Summarise(mapped[1]);
@@ -1014,6 +1102,11 @@ int main(int argc, char** argv) {
     };
     row("window mapped, ms (median, min-max)", mP, fP.n ? mF : mF, 1, "", 0);
     row("first frame drawn, ms", fP, fF, 1, "<= 1.15", 1.15);
+    const Stats pr = Summarise(pairRatio);
+    std::printf("  %-35s %-22s %-22s %-13s\n", "  same, ratio of each adjacent pair", "", "",
+                (Fixed(pr.median, 3) + " (" + Fixed(pr.min, 2) + "-" + Fixed(pr.max, 2) + ")").c_str());
+    if (!cpu[0].empty() && !cpu[1].empty())
+        row("CPU to first frame and exit, ms", Summarise(cpu[0]), Summarise(cpu[1]), 1, "", 0);
     row("Rss once shown, KiB", rP, rF, 0, "", 0);
     row("private (clean+dirty) once shown, KiB", pP, pF, 0, "<= 1.30", 1.30);
     if (late || failed)
@@ -1038,10 +1131,13 @@ int main(int argc, char** argv) {
     }
     s.Snapshot(o.workDir + "/panel-open.ppm");
 
-    const std::vector<Interaction> list = Interactions();
+    std::vector<Interaction> list = Interactions();
+    if (!o.only.empty())
+        std::erase_if(list, [&](const Interaction& in) { return in.name.find(o.only) == std::string::npos; });
     std::vector<std::vector<Measure>> samples(list.size());   // every measured sample
     std::vector<std::vector<long>> unionPx(list.size());      // per repetition, the union of its samples
     std::vector<std::optional<PixelSet>> firstUnion(list.size()); // the first repetition's union
+    std::vector<std::optional<PixelSet>> firstChanged(list.size()); // and the pixels that changed in it
     std::vector<std::vector<Rect>> firstRects(list.size());
     std::vector<int> checksOk(list.size(), 0), checksDone(list.size(), 0);
     std::vector<double> fullResize, fullResizeFirst, fullExpose;
@@ -1052,18 +1148,23 @@ int main(int argc, char** argv) {
     for (int rep = -1; rep < o.reps; ++rep) {
         for (std::size_t i = 0; i < list.size(); ++i) {
             list[i].setup(s);
+            if (o.trace)
+                std::printf("[trace] %.6f begin %s\n", WallNow(), list[i].name.c_str());
             std::vector<Measure> got = list[i].act(s);
             if (rep < 0)
                 continue;
             PixelSet u(s.Width(), s.Height());
+            PixelSet changed(s.Width(), s.Height());
             std::vector<Rect> rects;
             for (const Measure& m : got) {
                 u.Add(m.pixels);
+                changed.Add(m.changed);
                 rects.insert(rects.end(), m.rects.begin(), m.rects.end());
             }
             unionPx[i].push_back(u.Count());
             if (!firstUnion[i]) {
                 firstUnion[i] = u;
+                firstChanged[i] = changed;
                 firstRects[i] = rects;
             }
             if (list[i].ink) {
@@ -1085,8 +1186,10 @@ int main(int argc, char** argv) {
                 samples[i].push_back(std::move(m));
         }
         // One full repaint: the window one pixel taller and back; each resize renders everything.
-        const Measure grow = s.Act([&] { s.Resize(s.Width(), s.Height() + 1); });
-        const Measure back = s.Act([&] { s.Resize(s.Width(), s.Height()); });
+        if (o.trace)
+            std::printf("[trace] %.6f begin full repaint\n", WallNow());
+        const Measure grow = s.Act([&] { s.Resize(s.Width(), s.Height() + 1); }, false);
+        const Measure back = s.Act([&] { s.Resize(s.Width(), s.Height()); }, false);
         if (rep < 0)
             continue;
         for (const Measure* m : {&grow, &back})
@@ -1098,7 +1201,7 @@ int main(int argc, char** argv) {
         // For comparison: covered and uncovered, which the toolkit answers from its backing store.
         const Window cover = s.Cover();
         s.Quiet();
-        const Measure exposed = s.Act([&] { s.Uncover(cover); });
+        const Measure exposed = s.Act([&] { s.Uncover(cover); }, false);
         if (exposed.repainted)
             fullExpose.push_back(exposed.ms);
         fullExposePx = exposed.pixels.Count();
@@ -1114,10 +1217,11 @@ int main(int argc, char** argv) {
                 Range(full, 2).c_str(), Fixed(fullFirst.median, 2).c_str(), fullResizePx, full.n);
     std::printf("  for comparison, uncover (blit from the backing store): %s ms, %ld px (n=%d)\n",
                 Range(expose, 2).c_str(), fullExposePx, expose.n);
-    std::printf("\n  %-22s %10s %10s %7s  %-22s %6s %6s  %-7s %-6s %s\n", "interaction", "repainted", "should",
-                "extra", "time ms (median, min-max)", "/full", "1st ms", "pixels", "time", "check");
-    std::printf("  %-22s %10s %10s %7s  %-22s %6s %6s  %-7s %-6s %s\n", "", "px", "change px", "px", "", "", "", "",
-                "<=0.5", "");
+    std::printf("\n  %-22s %9s %9s %9s %7s  %-22s %5s %6s  %-6s %-6s %s\n", "interaction", "repainted",
+                "changed", "controls", "extra", "time ms (median, min-max)", "/full", "1st ms", "pixels", "time",
+                "check");
+    std::printf("  %-22s %9s %9s %9s %7s  %-22s %5s %6s  %-6s %-6s %s\n", "", "px", "px", "px", "px", "", "", "",
+                "", "<=0.5", "");
     std::vector<std::string> notes;
     for (std::size_t i = 0; i < list.size(); ++i) {
         std::vector<double> times, firsts;
@@ -1136,18 +1240,22 @@ int main(int argc, char** argv) {
         if (*lo != *hi)
             px += " (" + std::to_string(*lo) + "-" + std::to_string(*hi) + ")";
         const double ratio = full.median > 0 ? t.median / full.median : 0;
-        std::printf("  %-22s %10s %10ld %7ld  %-22s %6s %6s  %-7s %-6s %d/%d\n", list[i].name.c_str(), px.c_str(),
-                    expected.Count(), extra, Range(t, 2).c_str(), Fixed(ratio, 2).c_str(),
+        std::printf("  %-22s %9s %9ld %9ld %7ld  %-22s %5s %6s  %-6s %-6s %d/%d\n", list[i].name.c_str(),
+                    px.c_str(), firstChanged[i]->Count(), expected.Count(), extra, Range(t, 2).c_str(),
+                    Fixed(ratio, 2).c_str(),
                     Fixed(first.median, 2).c_str(), extra == 0 ? "met" : "MISSED", Verdict(ratio, 0.5).c_str(),
                     checksOk[i], checksDone[i]);
         if (extra > 0)
             notes.push_back(list[i].name + ": " + std::to_string(extra) + " px outside the changed controls, in " +
-                            Attribute(got, expected));
+                            Attribute(got, expected, *firstChanged[i]));
         if (o.details || extra > 0)
             notes.push_back("    rectangles (WxH+X+Y, window coordinates): " + RectList(firstRects[i]));
     }
-    std::printf("  (time of the thumb drag: per pointer step; repainted px: the union over the whole drag and, "
-                "for the panel drag, over the step there and back)\n");
+    std::printf("  repainted: union of the damage reported from the input to the quiet period; changed: pixels\n"
+                "  whose colour differs after it; controls: area of the controls whose content should change\n"
+                "  (for the panel drag: its old and new places); extra: repainted outside that area; check:\n"
+                "  repetitions after which the ink swatch (or the panel) showed what it should. Thumb drag: time\n"
+                "  per pointer step, pixels over the whole drag; panel drag: pixels over a step there and back.\n");
     if (!notes.empty()) {
         std::printf("\n  Repaints beyond the controls that changed:\n");
         for (const std::string& n : notes)
