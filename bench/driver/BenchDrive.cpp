@@ -5,10 +5,14 @@
 //
 // Start-up: from the moment the process is started to the first damage report of its main window,
 // i.e. the first frame put on the screen, for the program and the floor alternately.
-// Interaction: the union of the rectangles repainted between an input and the quiet period after
-// it, and the time from the input to the last repaint before that quiet period, set against one
-// full repaint of the window measured in the same run (a resize of the window by one pixel, which
-// makes the toolkit render every widget into a new backing store).
+// Interaction: for each input event (a press, a release, a key, a pointer step), sent once the
+// window has been quiet for a while, the rectangles repainted until it is quiet again and the time
+// from the event to the last of them; set against one full repaint of the window measured in the
+// same run (a resize of the window by one pixel, which makes the toolkit render every widget into
+// a new backing store; uncovering the window would only be a copy from that backing store).
+//
+// --probe X,Y clicks one point of any program's window again and again and prints the times: with
+// a bare Qt window that repaints one small widget on a press, it shows what any response costs.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -45,12 +49,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 // Seconds since the epoch, to set beside other tools' time stamps.
 double WallNow() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
+
+struct Point {
+    int x = 0, y = 0;
+};
 
 // ---- Options ---------------------------------------------------------------------------------
 
@@ -60,22 +70,24 @@ struct Options {
     std::string programStartup; // the program, ending after its first frame (for callgrind)
     std::string floorStartup;   // the floor, likewise
     std::string workDir = "/tmp";
-    int runs = 15;      // start-ups of each
-    int reps = 5;       // repetitions of each interaction
-    int quietMs = 80;   // no damage for this long ends a repaint
+    int runs = 15;    // start-ups of each
+    int reps = 5;     // repetitions of each interaction
+    int quietMs = 80; // no damage for this long ends a repaint
     bool ownDisplay = false;
     bool callgrind = true;
-    bool details = false; // print every damaged rectangle
-    bool trace = false;   // print the wall-clock time of every input and damage report
-    std::string only;     // run only the interactions whose name contains this
+    bool details = false;       // print every damaged rectangle
+    bool trace = false;         // print the wall-clock time of every input and damage report
+    std::string only;           // run only the interactions whose name contains this
+    std::optional<Point> probe; // only click the program's window here, again and again
 };
 
 void Usage() {
-    std::fprintf(stderr,
-                 "usage: mivelo_benchdrive --program EXE --floor EXE [--program-startup EXE --floor-startup EXE]\n"
-                 "                         [--work-dir DIR] [--runs N] [--reps N] [--quiet-ms N]\n"
-                 "                         [--own-display] [--no-callgrind] [--details] [--trace]\n"
-                 "                         [--only NAME]\n");
+    std::fprintf(
+        stderr,
+        "usage: mivelo_benchdrive --program EXE --floor EXE [--program-startup EXE --floor-startup EXE]\n"
+        "                         [--work-dir DIR] [--runs N] [--reps N] [--quiet-ms N]\n"
+        "                         [--own-display] [--no-callgrind] [--details] [--trace]\n"
+        "                         [--only NAME] [--probe X,Y]\n");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
@@ -89,6 +101,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             }
             return argv[++i];
         };
+        if (a == "--help" || a == "-h") {
+            Usage();
+            std::exit(0);
+        }
         if (a == "--program")
             o.program = value();
         else if (a == "--floor")
@@ -115,7 +131,14 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             o.trace = true;
         else if (a == "--only")
             o.only = value();
-        else {
+        else if (a == "--probe") {
+            Point p;
+            if (std::sscanf(value().c_str(), "%d,%d", &p.x, &p.y) != 2) {
+                Usage();
+                return std::nullopt;
+            }
+            o.probe = p;
+        } else {
             Usage();
             return std::nullopt;
         }
@@ -208,8 +231,8 @@ struct OwnServer {
         int fds[2];
         if (pipe(fds) != 0)
             return false;
-        pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                     "-noreset"},
+        pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten",
+                     "tcp", "-noreset"},
                     {}, log, fds[1]);
         close(fds[1]);
         std::string number;
@@ -272,14 +295,12 @@ Memory ReadMemory(pid_t pid) {
 
 // ---- The connection --------------------------------------------------------------------------
 
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
 
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
-};
-
-struct Point {
-    int x = 0, y = 0;
 };
 
 class XConn {
@@ -371,8 +392,9 @@ struct StartupSample {
 };
 
 std::vector<std::string> ProgramEnv(const std::string& display) {
-    return {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR",
-            "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI"};
+    return {"DISPLAY=" + display,          "QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORMTHEME",
+            "QT_STYLE_OVERRIDE",           "QT_SCALE_FACTOR",     "QT_SCREEN_SCALE_FACTORS",
+            "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI"};
 }
 
 // A program under watch: its main window and the damage object on it.
@@ -465,7 +487,8 @@ void Finish(XConn& x, Watched& w) {
     Drain(x);
 }
 
-StartupSample RunStartup(XConn& x, const std::string& exe, const std::string& display, const std::string& log) {
+StartupSample RunStartup(XConn& x, const std::string& exe, const std::string& display,
+                         const std::string& log) {
     StartupSample s;
     auto w = StartWatched(x, exe, display, log);
     if (!w)
@@ -482,7 +505,8 @@ StartupSample RunStartup(XConn& x, const std::string& exe, const std::string& di
 }
 
 // CPU time (user + system) of a run of a start-up executable, which ends after its first frame.
-std::optional<double> RunStartupCpu(const std::string& exe, const std::string& display, const std::string& log) {
+std::optional<double> RunStartupCpu(const std::string& exe, const std::string& display,
+                                    const std::string& log) {
     const pid_t pid = Spawn({exe}, ProgramEnv(display), log);
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     while (true) {
@@ -516,22 +540,24 @@ struct Control {
 
 constexpr Point kPanel{177, 130};
 
-Rect InPanel(int x, int y, int w, int h) { return {kPanel.x + x, kPanel.y + y, w, h}; }
+Rect InPanel(int x, int y, int w, int h) {
+    return {kPanel.x + x, kPanel.y + y, w, h};
+}
 
 const std::vector<Control>& Controls() {
     static const std::vector<Control> list = {
-        {"QueInk", InPanel(100, 92, 26, 23)},  {"QuePap", InPanel(80, 78, 26, 19)},
-        {"EdtRed", InPanel(125, 28, 26, 14)},  {"EdtGreen", InPanel(125, 43, 26, 14)},
-        {"EdtBlue", InPanel(125, 58, 26, 14)}, {"BarRed", InPanel(154, 30, 70, 10)},
-        {"BarGre", InPanel(154, 45, 70, 10)},  {"BarBlu", InPanel(154, 60, 70, 10)},
+        {"QueInk", InPanel(100, 92, 26, 23)},   {"QuePap", InPanel(80, 78, 26, 19)},
+        {"EdtRed", InPanel(125, 28, 26, 14)},   {"EdtGreen", InPanel(125, 43, 26, 14)},
+        {"EdtBlue", InPanel(125, 58, 26, 14)},  {"BarRed", InPanel(154, 30, 70, 10)},
+        {"BarGre", InPanel(154, 45, 70, 10)},   {"BarBlu", InPanel(154, 60, 70, 10)},
         {"GrayBar", InPanel(135, 102, 85, 12)}, {"GiroCor", InPanel(80, 100, 17, 15)},
-        {"OkCor", InPanel(10, 95, 36, 20)},    {"FecCor", InPanel(5, 5, 15, 15)},
-        {"BarCor", InPanel(20, 5, 276, 15)},   {"CorBas", InPanel(11, 25, 64, 64)},
-        {"BevCor1", InPanel(10, 24, 66, 66)},  {"TruCor", InPanel(231, 25, 64, 64)},
-        {"BevCor2", InPanel(230, 24, 66, 66)}, {"LabRed", InPanel(78, 28, 43, 16)},
-        {"LabGreen", InPanel(78, 43, 43, 16)}, {"LabBlue", InPanel(78, 58, 43, 16)},
-        {"GrayPic", InPanel(135, 89, 84, 8)},  {"Mivelo (panel face)", InPanel(0, 0, 304, 122)},
-        {"SpeedButton1", {10, 90, 86, 16}},    {"LabTest", {250, 40, 231, 71}},
+        {"OkCor", InPanel(10, 95, 36, 20)},     {"FecCor", InPanel(5, 5, 15, 15)},
+        {"BarCor", InPanel(20, 5, 276, 15)},    {"CorBas", InPanel(11, 25, 64, 64)},
+        {"BevCor1", InPanel(10, 24, 66, 66)},   {"TruCor", InPanel(231, 25, 64, 64)},
+        {"BevCor2", InPanel(230, 24, 66, 66)},  {"LabRed", InPanel(78, 28, 43, 16)},
+        {"LabGreen", InPanel(78, 43, 43, 16)},  {"LabBlue", InPanel(78, 58, 43, 16)},
+        {"GrayPic", InPanel(135, 89, 84, 8)},   {"Mivelo (panel face)", InPanel(0, 0, 304, 122)},
+        {"SpeedButton1", {10, 90, 86, 16}},     {"LabTest", {250, 40, 231, 71}},
     };
     return list;
 }
@@ -578,8 +604,9 @@ struct Measure {
     double ms = 0;      // input to the last repaint before the quiet period
     double firstMs = 0; // input to the first repaint
     int reports = 0;    // damage reports received
-    PixelSet pixels;  // repainted
-    PixelSet changed; // whose colour differs afterwards
+    std::string label;  // which input event
+    PixelSet pixels;    // repainted
+    PixelSet changed;   // whose colour differs afterwards
     std::vector<Rect> rects;
     explicit Measure(int w, int h) : pixels(w, h), changed(w, h) {}
 };
@@ -588,7 +615,8 @@ class Session {
 public:
     Session(XConn& x, const Options& o) : x_(x), o_(o) {}
 
-    bool Start(const std::string& exe, const std::string& display, const std::string& log, std::string* error) {
+    bool Start(const std::string& exe, const std::string& display, const std::string& log,
+               std::string* error) {
         auto w = StartWatched(x_, exe, display, log);
         if (!w) {
             *error = "the program's window did not appear";
@@ -638,17 +666,17 @@ public:
             std::printf("[trace] %.6f input\n", WallNow());
         const auto t0 = Clock::now();
         input();
-        const auto last =
-            WaitQuiet(x_, w_, std::chrono::milliseconds(o_.quietMs), std::chrono::milliseconds(3000),
-                      [&](const XRectangle& r) {
-                          if (m.reports++ == 0)
-                              m.firstMs = Ms(Clock::now() - t0);
-                          if (o_.trace)
-                              std::printf("[trace] %.6f damage %dx%d+%d+%d\n", WallNow(), r.width, r.height, r.x, r.y);
-                          const Rect rect{r.x, r.y, r.width, r.height};
-                          m.pixels.Add(rect);
-                          m.rects.push_back(rect);
-                      });
+        const auto last = WaitQuiet(x_, w_, std::chrono::milliseconds(o_.quietMs),
+                                    std::chrono::milliseconds(3000), [&](const XRectangle& r) {
+                                        if (m.reports++ == 0)
+                                            m.firstMs = Ms(Clock::now() - t0);
+                                        if (o_.trace)
+                                            std::printf("[trace] %.6f damage %dx%d+%d+%d\n", WallNow(),
+                                                        r.width, r.height, r.x, r.y);
+                                        const Rect rect{r.x, r.y, r.width, r.height};
+                                        m.pixels.Add(rect);
+                                        m.rects.push_back(rect);
+                                    });
         if (last) {
             m.repainted = true;
             m.ms = Ms(*last - t0);
@@ -694,12 +722,13 @@ public:
         Button(true);
         Button(false);
     }
+    void KeyEvent(KeySym sym, bool down) {
+        XTestFakeKeyEvent(x_.dpy, XKeysymToKeycode(x_.dpy, sym), down ? True : False, CurrentTime);
+        x_.Sync();
+    }
     void Key(KeySym sym) {
-        const KeyCode code = XKeysymToKeycode(x_.dpy, sym);
-        XTestFakeKeyEvent(x_.dpy, code, True, CurrentTime);
-        x_.Sync();
-        XTestFakeKeyEvent(x_.dpy, code, False, CurrentTime);
-        x_.Sync();
+        KeyEvent(sym, true);
+        KeyEvent(sym, false);
     }
 
     // Unmeasured steps of a setup: move, click, settle.
@@ -773,159 +802,217 @@ private:
 
 // Points inside the panel, relative to its corner.
 constexpr Point kLigaSeletor{53, 98}; // client coordinates
-Point Cell(int cell) { return {11 + (cell % 4) * 16 + 8, 25 + (cell / 4) * 16 + 8}; } // palette cell centre
+Point Cell(int cell) {
+    return {11 + (cell % 4) * 16 + 8, 25 + (cell / 4) * 16 + 8};
+} // palette cell centre
 constexpr int kCellBlack = 0, kCellRed = 12, kCellWhite = 15;
 constexpr Point kSpectrumPoint{231 + 20, 25 + 10}; // a light colour: red, green and blue all above 0
 constexpr Point kBarGreAddArrow{154 + 62, 45 + 5};
 constexpr Point kGrayBarAddArrow{135 + 79, 102 + 6};
 constexpr Point kBarRedThumbAt0{154 + 20, 30 + 5}; // thumb of a 70-pixel bar at 0: x 16..24
-constexpr int kBarRedThumbTravel = 29;              // groove 38 pixels less a 9-pixel thumb
+constexpr int kBarRedThumbTravel = 29;             // groove 38 pixels less a 9-pixel thumb
 constexpr Point kGiroCor{88, 107};
 constexpr Point kEdtBlue{138, 65};
 constexpr Point kBarCorGrip{285, 12};
 constexpr Point kInkInside{113, 106};
 constexpr int kDragDx = 8, kDragDy = 6; // one step of the panel drag
 
-struct Sample {
-    Measure m;
-    std::string check; // what the ink swatch shows afterwards, where that was checked
-};
-
 struct Interaction {
     std::string name;
     std::vector<std::string> changed; // controls whose content changes
-    bool dragPanel = false;           // expected area: the panel's old and new places
+    std::string why;                  // what changes beyond the colour, where worth saying
     std::function<void(Session&)> setup;
-    // Gives one or more measured samples; the union of their pixels is the interaction's repaint.
+    // The measured input events; the union of their pixels is the interaction's repaint.
     std::function<std::vector<Measure>(Session&)> act;
     std::optional<std::array<int, 3>> ink; // the ink swatch afterwards, if fixed
+    bool perStep = false;                  // a drag: time per pointer step, not the slowest event
+    bool dragPanel = false;                // expected area: the panel's old and new places
 };
 
-void SetInkBlack(Session& s) { s.ClickPanel(Cell(kCellBlack)); }
+void SetInkBlack(Session& s) {
+    s.ClickPanel(Cell(kCellBlack));
+}
 
+// A click measured as its two input events, each answered before the next is sent, as a user's
+// press and release come apart in time.
+std::vector<Measure> MeasuredClick(Session& s) {
+    std::vector<Measure> m;
+    m.push_back(s.Act([&] { s.Button(true); }));
+    m.back().label = "press";
+    m.push_back(s.Act([&] { s.Button(false); }));
+    m.back().label = "release";
+    return m;
+}
+
+std::vector<Measure> MeasuredKey(Session& s, KeySym sym) {
+    std::vector<Measure> m;
+    m.push_back(s.Act([&] { s.KeyEvent(sym, true); }));
+    m.back().label = "key down";
+    m.push_back(s.Act([&] { s.KeyEvent(sym, false); }));
+    m.back().label = "key up";
+    return m;
+}
+
+// Each interaction's setup puts the state where the measured input makes the same change every
+// time. The order matters for the keyboard focus: the arrow step takes it from the brightness bar
+// (where the typed value's Tab leaves it), the thumb drag from the green bar, the brightness step
+// from the red bar; a scroll bar with the focus shows a dotted frame on its thumb.
 std::vector<Interaction> Interactions() {
+    const std::vector<std::string> allValues{"QueInk", "EdtRed", "EdtGreen", "EdtBlue",
+                                             "BarRed", "BarGre", "BarBlu"};
     std::vector<Interaction> list;
-    list.push_back({"palette pick",
-                    {"QueInk", "EdtRed", "BarRed"},
-                    false,
-                    [](Session& s) {
-                        SetInkBlack(s);
-                        s.MoveToPanel(Cell(kCellRed));
-                        s.Quiet();
-                    },
-                    [](Session& s) { return std::vector<Measure>{s.Act([&] { s.Click(); })}; },
-                    std::array<int, 3>{255, 0, 0}});
-    list.push_back({"spectrum pick",
-                    {"QueInk", "EdtRed", "EdtGreen", "EdtBlue", "BarRed", "BarGre", "BarBlu"},
-                    false,
-                    [](Session& s) {
-                        SetInkBlack(s);
-                        s.MoveToPanel(kSpectrumPoint);
-                        s.Quiet();
-                    },
-                    [](Session& s) { return std::vector<Measure>{s.Act([&] { s.Click(); })}; },
-                    std::nullopt});
-    list.push_back({"value-bar arrow step",
-                    {"QueInk", "EdtGreen", "BarGre"},
-                    false,
-                    [](Session& s) {
-                        SetInkBlack(s);
-                        s.MoveToPanel(kBarGreAddArrow);
-                        s.Quiet();
-                    },
-                    [](Session& s) { return std::vector<Measure>{s.Act([&] { s.Click(); })}; },
-                    std::array<int, 3>{0, 1, 0}});
-    list.push_back({"thumb drag, full range",
-                    {"QueInk", "EdtRed", "BarRed"},
-                    false,
-                    [](Session& s) {
-                        SetInkBlack(s);
-                        s.MoveToPanel(kBarRedThumbAt0);
-                        s.Quiet();
-                    },
-                    [](Session& s) {
-                        std::vector<Measure> steps;
-                        steps.push_back(s.Act([&] { s.Button(true); }));
-                        for (int dx = 1; dx <= kBarRedThumbTravel; ++dx)
-                            steps.push_back(
-                                s.Act([&] { s.MoveToPanel({kBarRedThumbAt0.x + dx, kBarRedThumbAt0.y}); }));
-                        steps.push_back(s.Act([&] { s.Button(false); }));
-                        return steps;
-                    },
-                    std::array<int, 3>{255, 0, 0}});
-    list.push_back({"brightness step",
-                    {"QueInk", "EdtRed", "EdtGreen", "EdtBlue", "BarRed", "BarGre", "BarBlu", "GrayBar"},
-                    false,
-                    [](Session& s) {
-                        SetInkBlack(s);
-                        s.MoveToPanel(kGrayBarAddArrow);
-                        s.Quiet();
-                    },
-                    [](Session& s) { return std::vector<Measure>{s.Act([&] { s.Click(); })}; },
-                    std::array<int, 3>{1, 1, 1}});
-    list.push_back({"swap",
-                    {"QueInk", "QuePap", "EdtRed", "EdtGreen", "EdtBlue", "BarRed", "BarGre", "BarBlu", "GiroCor"},
-                    false,
-                    [](Session& s) {
-                        // Paper white, ink black.
-                        s.ClickPanel(Cell(kCellWhite));
-                        s.ClickPanel(kGiroCor);
-                        SetInkBlack(s);
-                        s.MoveToPanel(kGiroCor);
-                        s.Quiet();
-                    },
-                    [](Session& s) { return std::vector<Measure>{s.Act([&] { s.Click(); })}; },
-                    std::array<int, 3>{255, 255, 255}});
-    list.push_back({"typed value + Enter",
-                    {"QueInk", "BarBlu"},
-                    false,
-                    [](Session& s) {
-                        SetInkBlack(s);
-                        s.ClickPanel(kEdtBlue);
-                        s.Key(XK_End);
-                        for (int i = 0; i < 4; ++i)
-                            s.Key(XK_BackSpace);
-                        s.Key(XK_2);
-                        s.Key(XK_0);
-                        s.Key(XK_0);
-                        // Short of the caret's first blink after the last key.
-                        s.Quiet();
-                    },
-                    [](Session& s) {
-                        auto m = std::vector<Measure>{s.Act([&] { s.Key(XK_Return); })};
-                        // Leave the box (its exit commits the same value again) so its caret does not
-                        // blink through the next measurements.
-                        s.Key(XK_Tab);
-                        s.Quiet();
-                        return m;
-                    },
-                    std::array<int, 3>{0, 0, 200}});
-    list.push_back({"panel drag, one step",
-                    {},
-                    true,
-                    [](Session& s) {
-                        s.MoveToPanel(kBarCorGrip);
-                        s.Quiet();
-                        s.Button(true);
-                        s.Quiet();
-                    },
-                    [](Session& s) {
-                        std::vector<Measure> m;
-                        const Point grip{s.PanelAt().x + kBarCorGrip.x, s.PanelAt().y + kBarCorGrip.y};
-                        m.push_back(s.Act([&] { s.MoveToClient({grip.x + kDragDx, grip.y + kDragDy}); }));
-                        s.MovePanelBy(kDragDx, kDragDy);
-                        s.Button(false);
-                        s.Quiet();
-                        // And back, so the panel is where the other interactions expect it.
-                        s.Button(true);
-                        s.Quiet();
-                        m.push_back(s.Act([&] { s.MoveToClient(grip); }));
-                        s.MovePanelBy(-kDragDx, -kDragDy);
-                        s.Button(false);
-                        s.Quiet();
-                        return m;
-                    },
-                    std::nullopt});
+
+    Interaction palette;
+    palette.name = "palette pick";
+    palette.changed = {"QueInk", "EdtRed", "BarRed"};
+    palette.why = "black to red";
+    palette.setup = [](Session& s) {
+        SetInkBlack(s);
+        s.MoveToPanel(Cell(kCellRed));
+        s.Quiet();
+    };
+    palette.act = MeasuredClick;
+    palette.ink = std::array<int, 3>{255, 0, 0};
+    list.push_back(palette);
+
+    Interaction spectrum;
+    spectrum.name = "spectrum pick";
+    spectrum.changed = allValues;
+    spectrum.why = "black to a light colour";
+    spectrum.setup = [](Session& s) {
+        SetInkBlack(s);
+        s.MoveToPanel(kSpectrumPoint);
+        s.Quiet();
+    };
+    spectrum.act = MeasuredClick;
+    list.push_back(spectrum);
+
+    Interaction arrow;
+    arrow.name = "value-bar arrow step";
+    arrow.changed = {"QueInk", "EdtGreen", "BarGre", "GrayBar"};
+    arrow.why = "green 0 to 1; the focus frame leaves GrayBar";
+    arrow.setup = [](Session& s) {
+        SetInkBlack(s);
+        s.MoveToPanel(kBarGreAddArrow);
+        s.Quiet();
+    };
+    arrow.act = MeasuredClick;
+    arrow.ink = std::array<int, 3>{0, 1, 0};
+    list.push_back(arrow);
+
+    Interaction thumb;
+    thumb.name = "thumb drag, full range";
+    thumb.changed = {"QueInk", "EdtRed", "BarRed", "BarGre"};
+    thumb.why = "red 0 to 255 in 29 steps; the focus frame leaves BarGre";
+    thumb.setup = [](Session& s) {
+        SetInkBlack(s);
+        s.MoveToPanel(kBarRedThumbAt0);
+        s.Quiet();
+    };
+    thumb.act = [](Session& s) {
+        std::vector<Measure> steps;
+        steps.push_back(s.Act([&] { s.Button(true); }));
+        steps.back().label = "press";
+        for (int dx = 1; dx <= kBarRedThumbTravel; ++dx) {
+            steps.push_back(s.Act([&] { s.MoveToPanel({kBarRedThumbAt0.x + dx, kBarRedThumbAt0.y}); }));
+            steps.back().label = "move";
+        }
+        steps.push_back(s.Act([&] { s.Button(false); }));
+        steps.back().label = "release";
+        return steps;
+    };
+    thumb.ink = std::array<int, 3>{255, 0, 0};
+    thumb.perStep = true;
+    list.push_back(thumb);
+
+    Interaction gray;
+    gray.name = "brightness step";
+    gray.changed = allValues;
+    gray.changed.push_back("GrayBar");
+    gray.why = "all three 0 to 1";
+    gray.setup = [](Session& s) {
+        SetInkBlack(s);
+        s.MoveToPanel(kGrayBarAddArrow);
+        s.Quiet();
+    };
+    gray.act = MeasuredClick;
+    gray.ink = std::array<int, 3>{1, 1, 1};
+    list.push_back(gray);
+
+    Interaction swap;
+    swap.name = "swap";
+    swap.changed = allValues;
+    swap.changed.push_back("QuePap");
+    swap.changed.push_back("GiroCor");
+    swap.why = "black ink, white paper; the button is drawn down and up";
+    swap.setup = [](Session& s) {
+        s.ClickPanel(Cell(kCellWhite));
+        s.ClickPanel(kGiroCor);
+        SetInkBlack(s);
+        s.MoveToPanel(kGiroCor);
+        s.Quiet();
+    };
+    swap.act = MeasuredClick;
+    swap.ink = std::array<int, 3>{255, 255, 255};
+    list.push_back(swap);
+
+    Interaction typed;
+    typed.name = "typed value + Enter";
+    typed.changed = {"QueInk", "BarBlu"};
+    typed.why = "\"200\" in the blue box, which already shows it";
+    typed.setup = [](Session& s) {
+        SetInkBlack(s);
+        s.ClickPanel(kEdtBlue);
+        s.Key(XK_End);
+        for (int i = 0; i < 4; ++i)
+            s.Key(XK_BackSpace);
+        s.Key(XK_2);
+        s.Key(XK_0);
+        s.Key(XK_0);
+        // Well short of the caret's first blink after the last key.
+        s.Quiet();
+    };
+    typed.act = [](Session& s) {
+        auto m = MeasuredKey(s, XK_Return);
+        // Leave the box (its exit commits the same value again) so its caret does not blink
+        // through the next measurements.
+        s.Key(XK_Tab);
+        s.Quiet();
+        return m;
+    };
+    typed.ink = std::array<int, 3>{0, 0, 200};
+    list.push_back(typed);
+
+    Interaction drag;
+    drag.name = "panel drag, one step";
+    drag.why = "8 right and 6 down, then back";
+    drag.setup = [](Session& s) {
+        s.MoveToPanel(kBarCorGrip);
+        s.Quiet();
+        s.Button(true);
+        s.Quiet();
+    };
+    drag.act = [](Session& s) {
+        std::vector<Measure> m;
+        const Point grip{s.PanelAt().x + kBarCorGrip.x, s.PanelAt().y + kBarCorGrip.y};
+        m.push_back(s.Act([&] { s.MoveToClient({grip.x + kDragDx, grip.y + kDragDy}); }));
+        m.back().label = "move there";
+        s.MovePanelBy(kDragDx, kDragDy);
+        s.Button(false);
+        s.Quiet();
+        // And back, so the panel is where the other interactions expect it.
+        s.Button(true);
+        s.Quiet();
+        m.push_back(s.Act([&] { s.MoveToClient(grip); }));
+        m.back().label = "move back";
+        s.MovePanelBy(-kDragDx, -kDragDy);
+        s.Button(false);
+        s.Quiet();
+        return m;
+    };
+    drag.perStep = true;
+    drag.dragPanel = true;
+    list.push_back(drag);
     return list;
 }
 
@@ -969,8 +1056,8 @@ std::string Attribute(const PixelSet& got, const PixelSet& expected, const Pixel
 std::string RectList(const std::vector<Rect>& rects) {
     std::vector<std::string> seen;
     for (const Rect& r : rects) {
-        const std::string t = std::to_string(r.w) + "x" + std::to_string(r.h) + "+" + std::to_string(r.x) + "+" +
-                              std::to_string(r.y);
+        const std::string t = std::to_string(r.w) + "x" + std::to_string(r.h) + "+" + std::to_string(r.x) +
+                              "+" + std::to_string(r.y);
         if (std::find(seen.begin(), seen.end(), t) == seen.end())
             seen.push_back(t);
     }
@@ -1012,7 +1099,9 @@ std::string Range(const Stats& s, int decimals) {
     return Fixed(s.median, decimals) + " (" + Fixed(s.min, decimals) + "-" + Fixed(s.max, decimals) + ")";
 }
 
-std::string Verdict(double ratio, double target) { return ratio <= target ? "met" : "MISSED"; }
+std::string Verdict(double ratio, double target) {
+    return ratio <= target ? "met" : "MISSED";
+}
 
 } // namespace
 
@@ -1067,8 +1156,13 @@ int main(int argc, char** argv) {
                 ++failed;
                 continue;
             }
+            // A window mapped before its damage object existed may have drawn unseen; such a
+            // start-up is left out.
+            if (s.late) {
+                ++late;
+                continue;
+            }
             pair[which] = s.frameMs;
-            late += s.late;
             frame[which].push_back(s.frameMs);
             mapped[which].push_back(s.mapMs);
             rss[which].push_back(static_cast<double>(s.memory.rssKiB));
@@ -1093,24 +1187,30 @@ int main(int argc, char** argv) {
     const Stats rP = Summarise(rss[0]), rF = Summarise(rss[1]);
     const Stats pP = Summarise(priv[0]), pF = Summarise(priv[1]);
 
-    std::printf("\nStart-up                              mivelo                 floor                  "
-                "mivelo/floor  target   \n");
+    std::printf("\n%-37s %-22s %-22s %-13s %s\n", "Start-up (median, min-max)", "mivelo", "floor",
+                "mivelo/floor", "target");
     auto row = [](const char* what, const Stats& a, const Stats& b, int dec, const char* target, double t) {
         const double ratio = b.median > 0 ? a.median / b.median : 0;
         std::printf("  %-35s %-22s %-22s %-13s %-8s %s\n", what, Range(a, dec).c_str(), Range(b, dec).c_str(),
                     Fixed(ratio, 3).c_str(), target, t > 0 ? Verdict(ratio, t).c_str() : "");
     };
-    row("window mapped, ms (median, min-max)", mP, fP.n ? mF : mF, 1, "", 0);
+    row("window mapped, ms", mP, mF, 1, "", 0);
     row("first frame drawn, ms", fP, fF, 1, "<= 1.15", 1.15);
     const Stats pr = Summarise(pairRatio);
-    std::printf("  %-35s %-22s %-22s %-13s\n", "  same, ratio of each adjacent pair", "", "",
+    std::printf("  %-35s %-22s %-22s %-13s\n", "  ratio of each adjacent pair", "", "",
                 (Fixed(pr.median, 3) + " (" + Fixed(pr.min, 2) + "-" + Fixed(pr.max, 2) + ")").c_str());
     if (!cpu[0].empty() && !cpu[1].empty())
-        row("CPU to first frame and exit, ms", Summarise(cpu[0]), Summarise(cpu[1]), 1, "", 0);
+        row("CPU, first frame and exit, ms", Summarise(cpu[0]), Summarise(cpu[1]), 1, "", 0);
     row("Rss once shown, KiB", rP, rF, 0, "", 0);
-    row("private (clean+dirty) once shown, KiB", pP, pF, 0, "<= 1.30", 1.30);
+    row("private once shown, KiB", pP, pF, 0, "<= 1.30", 1.30);
+    std::printf(
+        "  (first frame: process start to the first damage report of the main window; memory from\n"
+        "  smaps_rollup once the window is quiet, private = Private_Clean + Private_Dirty; CPU: user +\n"
+        "  system time of the *_startup executables, which end right after their first frame)\n");
     if (late || failed)
-        std::printf("  (%d start-ups failed, %d windows were mapped before the driver saw them)\n", failed, late);
+        std::printf(
+            "  (left out: %d start-ups that failed, %d whose window was mapped before the driver saw it)\n",
+            failed, late);
     std::fflush(stdout);
 
     // ---- Interaction
@@ -1118,6 +1218,28 @@ int main(int argc, char** argv) {
     if (!s.Start(o.program, display, log, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
+    }
+    if (o.probe) {
+        // Any program: clicks at one point of its window, each event measured on its own.
+        std::vector<double> press, release;
+        long px = 0;
+        s.MoveToClient(*o.probe);
+        s.Quiet();
+        for (int i = 0; i < 10 * o.reps; ++i) {
+            const auto m = MeasuredClick(s);
+            if (m[0].repainted)
+                press.push_back(m[0].ms);
+            if (m[1].repainted)
+                release.push_back(m[1].ms);
+            px = m[0].pixels.Count() + m[1].pixels.Count();
+        }
+        const Measure grow = s.Act([&] { s.Resize(s.Width(), s.Height() + 1); }, false);
+        const Measure back = s.Act([&] { s.Resize(s.Width(), s.Height()); }, false);
+        std::printf(
+            "probe at %d,%d: press %s ms (n=%d), release %s ms (n=%d), %ld px; resize %.2f / %.2f ms\n",
+            o.probe->x, o.probe->y, Range(Summarise(press), 2).c_str(), static_cast<int>(press.size()),
+            Range(Summarise(release), 2).c_str(), static_cast<int>(release.size()), px, grow.ms, back.ms);
+        return 0;
     }
     s.MoveToClient(kLigaSeletor);
     s.Quiet();
@@ -1134,12 +1256,14 @@ int main(int argc, char** argv) {
     std::vector<Interaction> list = Interactions();
     if (!o.only.empty())
         std::erase_if(list, [&](const Interaction& in) { return in.name.find(o.only) == std::string::npos; });
-    std::vector<std::vector<Measure>> samples(list.size());   // every measured sample
-    std::vector<std::vector<long>> unionPx(list.size());      // per repetition, the union of its samples
-    std::vector<std::optional<PixelSet>> firstUnion(list.size()); // the first repetition's union
-    std::vector<std::optional<PixelSet>> firstChanged(list.size()); // and the pixels that changed in it
-    std::vector<std::vector<Rect>> firstRects(list.size());
-    std::vector<int> checksOk(list.size(), 0), checksDone(list.size(), 0);
+    struct Result {
+        std::vector<double> times, firsts;       // per repetition (slowest event) or per drag step
+        std::vector<long> unionPx;               // per repetition
+        std::optional<PixelSet> pixels, changed; // the first recorded repetition's
+        std::vector<Measure> firstEvents;        // and its input events
+        int checksOk = 0, checksDone = 0;
+    };
+    std::vector<Result> results(list.size());
     std::vector<double> fullResize, fullResizeFirst, fullExpose;
     long fullResizePx = 0, fullExposePx = 0;
 
@@ -1147,43 +1271,52 @@ int main(int argc, char** argv) {
     // from (the focus where the last interaction leaves it, caches filled).
     for (int rep = -1; rep < o.reps; ++rep) {
         for (std::size_t i = 0; i < list.size(); ++i) {
-            list[i].setup(s);
+            const Interaction& in = list[i];
+            Result& r = results[i];
+            in.setup(s);
             if (o.trace)
-                std::printf("[trace] %.6f begin %s\n", WallNow(), list[i].name.c_str());
-            std::vector<Measure> got = list[i].act(s);
+                std::printf("[trace] %.6f begin %s\n", WallNow(), in.name.c_str());
+            std::vector<Measure> got = in.act(s);
             if (rep < 0)
                 continue;
             PixelSet u(s.Width(), s.Height());
             PixelSet changed(s.Width(), s.Height());
-            std::vector<Rect> rects;
+            const Measure* slowest = nullptr;
             for (const Measure& m : got) {
                 u.Add(m.pixels);
                 changed.Add(m.changed);
-                rects.insert(rects.end(), m.rects.begin(), m.rects.end());
+                if (!m.repainted)
+                    continue;
+                if (in.perStep) {
+                    r.times.push_back(m.ms);
+                    r.firsts.push_back(m.firstMs);
+                } else if (!slowest || m.ms > slowest->ms) {
+                    slowest = &m;
+                }
             }
-            unionPx[i].push_back(u.Count());
-            if (!firstUnion[i]) {
-                firstUnion[i] = u;
-                firstChanged[i] = changed;
-                firstRects[i] = rects;
+            if (slowest) {
+                r.times.push_back(slowest->ms);
+                r.firsts.push_back(slowest->firstMs);
             }
-            if (list[i].ink) {
-                ++checksDone[i];
-                if (s.Pixel({kPanel.x + kInkInside.x, kPanel.y + kInkInside.y}) == list[i].ink)
-                    ++checksOk[i];
-            } else if (!list[i].dragPanel) {
-                ++checksDone[i];
+            r.unionPx.push_back(u.Count());
+            if (!r.pixels) {
+                r.pixels = u;
+                r.changed = changed;
+                r.firstEvents = got;
+            }
+            ++r.checksDone;
+            if (in.ink) {
+                if (s.Pixel({kPanel.x + kInkInside.x, kPanel.y + kInkInside.y}) == in.ink)
+                    ++r.checksOk;
+            } else if (!in.dragPanel) {
                 const auto c = s.Pixel({kPanel.x + kInkInside.x, kPanel.y + kInkInside.y});
                 if (c && *c != std::array<int, 3>{0, 0, 0})
-                    ++checksOk[i];
+                    ++r.checksOk;
             } else {
-                ++checksDone[i];
                 const auto t = s.Pixel({kPanel.x + 150, kPanel.y + 12});
                 if (t && (*t)[1] == 128)
-                    ++checksOk[i];
+                    ++r.checksOk;
             }
-            for (Measure& m : got)
-                samples[i].push_back(std::move(m));
         }
         // One full repaint: the window one pixel taller and back; each resize renders everything.
         if (o.trace)
@@ -1213,49 +1346,59 @@ int main(int argc, char** argv) {
     const Stats expose = Summarise(fullExpose);
     std::printf("\nInteraction (selector panel open; window %dx%d = %d px)\n", s.Width(), s.Height(),
                 s.Width() * s.Height());
-    std::printf("  reference, full repaint by resize: %s ms, first repaint after %s ms, %ld px repainted (n=%d)\n",
-                Range(full, 2).c_str(), Fixed(fullFirst.median, 2).c_str(), fullResizePx, full.n);
+    std::printf(
+        "  reference, full repaint by resize: %s ms, first repaint after %s ms, %ld px repainted (n=%d)\n",
+        Range(full, 2).c_str(), Fixed(fullFirst.median, 2).c_str(), fullResizePx, full.n);
     std::printf("  for comparison, uncover (blit from the backing store): %s ms, %ld px (n=%d)\n",
                 Range(expose, 2).c_str(), fullExposePx, expose.n);
     std::printf("\n  %-22s %9s %9s %9s %7s  %-22s %5s %6s  %-6s %-6s %s\n", "interaction", "repainted",
-                "changed", "controls", "extra", "time ms (median, min-max)", "/full", "1st ms", "pixels", "time",
-                "check");
-    std::printf("  %-22s %9s %9s %9s %7s  %-22s %5s %6s  %-6s %-6s %s\n", "", "px", "px", "px", "px", "", "", "",
-                "", "<=0.5", "");
+                "changed", "controls", "extra", "time ms (median, min-max)", "/full", "1st ms", "pixels",
+                "time", "check");
+    std::printf("  %-22s %9s %9s %9s %7s  %-22s %5s %6s  %-6s %-6s %s\n", "", "px", "px", "px", "px", "", "",
+                "", "", "<=0.5", "");
     std::vector<std::string> notes;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        std::vector<double> times, firsts;
-        for (const Measure& m : samples[i])
-            if (m.repainted) {
-                times.push_back(m.ms);
-                firsts.push_back(m.firstMs);
-            }
-        const Stats t = Summarise(times);
-        const Stats first = Summarise(firsts);
-        const PixelSet expected = ExpectedMask(list[i], s.Width(), s.Height());
-        const PixelSet& got = *firstUnion[i];
+        const Interaction& in = list[i];
+        const Result& r = results[i];
+        const Stats t = Summarise(r.times);
+        const Stats first = Summarise(r.firsts);
+        const PixelSet expected = ExpectedMask(in, s.Width(), s.Height());
+        const PixelSet& got = *r.pixels;
         const long extra = got.CountOutside(expected);
-        const auto [lo, hi] = std::minmax_element(unionPx[i].begin(), unionPx[i].end());
+        const auto [lo, hi] = std::minmax_element(r.unionPx.begin(), r.unionPx.end());
         std::string px = std::to_string(got.Count());
         if (*lo != *hi)
             px += " (" + std::to_string(*lo) + "-" + std::to_string(*hi) + ")";
         const double ratio = full.median > 0 ? t.median / full.median : 0;
-        std::printf("  %-22s %9s %9ld %9ld %7ld  %-22s %5s %6s  %-6s %-6s %d/%d\n", list[i].name.c_str(),
-                    px.c_str(), firstChanged[i]->Count(), expected.Count(), extra, Range(t, 2).c_str(),
-                    Fixed(ratio, 2).c_str(),
-                    Fixed(first.median, 2).c_str(), extra == 0 ? "met" : "MISSED", Verdict(ratio, 0.5).c_str(),
-                    checksOk[i], checksDone[i]);
+        std::printf("  %-22s %9s %9ld %9ld %7ld  %-22s %5s %6s  %-6s %-6s %d/%d\n", in.name.c_str(),
+                    px.c_str(), r.changed->Count(), expected.Count(), extra, Range(t, 2).c_str(),
+                    Fixed(ratio, 2).c_str(), Fixed(first.median, 2).c_str(), extra == 0 ? "met" : "MISSED",
+                    Verdict(ratio, 0.5).c_str(), r.checksOk, r.checksDone);
         if (extra > 0)
-            notes.push_back(list[i].name + ": " + std::to_string(extra) + " px outside the changed controls, in " +
-                            Attribute(got, expected, *firstChanged[i]));
+            notes.push_back(in.name + ": " + std::to_string(extra) + " px outside the changed controls, in " +
+                            Attribute(got, expected, *r.changed));
         if (o.details || extra > 0)
-            notes.push_back("    rectangles (WxH+X+Y, window coordinates): " + RectList(firstRects[i]));
+            for (const Measure& m : r.firstEvents)
+                if (m.repainted && (o.details || m.pixels.CountOutside(expected) > 0))
+                    notes.push_back("    " + (o.details ? in.name + ", " : std::string()) + m.label + " (" +
+                                    Fixed(m.ms, 2) + " ms), rectangles WxH+X+Y: " + RectList(m.rects));
     }
-    std::printf("  repainted: union of the damage reported from the input to the quiet period; changed: pixels\n"
-                "  whose colour differs after it; controls: area of the controls whose content should change\n"
-                "  (for the panel drag: its old and new places); extra: repainted outside that area; check:\n"
-                "  repetitions after which the ink swatch (or the panel) showed what it should. Thumb drag: time\n"
-                "  per pointer step, pixels over the whole drag; panel drag: pixels over a step there and back.\n");
+    std::printf("\n  What each interaction changes, and the controls counted as changing:\n");
+    for (const Interaction& in : list) {
+        std::string names;
+        for (const std::string& n : in.changed)
+            names += (names.empty() ? "" : " ") + n;
+        if (in.dragPanel)
+            names = "the panel's old and new places";
+        std::printf("    %-22s %s: %s\n", in.name.c_str(), in.why.c_str(), names.c_str());
+    }
+    std::printf(
+        "\n  repainted: union of the damage reported from each input event to the quiet period after it;\n"
+        "  changed: pixels whose colour differs afterwards; controls: area of the controls above; extra:\n"
+        "  repainted outside them; time: input event to the last repaint before the quiet period, for a\n"
+        "  click or key its slower event (press and release are sent apart, each after the quiet\n"
+        "  period), for the drags each pointer step; 1st ms: to the first repaint; check: repetitions\n"
+        "  after which the ink swatch (or the panel's title bar) showed what it should.\n");
     if (!notes.empty()) {
         std::printf("\n  Repaints beyond the controls that changed:\n");
         for (const std::string& n : notes)
@@ -1265,7 +1408,9 @@ int main(int argc, char** argv) {
 
     // ---- Instruction counts
     if (o.callgrind) {
-        std::printf("\nInstructions to the first frame (valgrind --tool=callgrind)\n");
+        std::printf(
+            "\nInstructions to the first frame (valgrind --tool=callgrind of mivelo_bench_startup and "
+            "mivelo_floor_startup)\n");
         std::fflush(stdout);
         struct Run {
             std::string exe, out;
@@ -1285,10 +1430,11 @@ int main(int argc, char** argv) {
                 Stop(r.pid);
         const auto a = CallgrindTotal(runs[0].out), b = CallgrindTotal(runs[1].out);
         if (a && b) {
-            std::printf("  %-35s %-22s %-22s %-13s\n", "Ir", std::to_string(*a).c_str(), std::to_string(*b).c_str(),
+            std::printf("  %-35s %-22s %-22s %-13s\n", "Ir", std::to_string(*a).c_str(),
+                        std::to_string(*b).c_str(),
                         Fixed(static_cast<double>(*a) / static_cast<double>(*b), 3).c_str());
-            std::printf("  (profiles: %s.1, %s.1; callgrind_annotate shows where they go)\n", runs[0].out.c_str(),
-                        runs[1].out.c_str());
+            std::printf("  (profiles: %s.1, %s.1; callgrind_annotate shows where they go)\n",
+                        runs[0].out.c_str(), runs[1].out.c_str());
         } else {
             std::printf("  callgrind gave no totals (see %s/callgrind.log)\n", o.workDir.c_str());
         }

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release, in build/bench) and runs them, printing one table: start-up time
+# and memory of the program against the floor (a bare Qt Widgets window), what each interaction
+# of the selector repaints and how long it takes against one full repaint of the window, and the
+# instruction counts of both start-ups under callgrind.
+#
+#   bench/run.sh [--own-display] [--runs N] [--reps N] [--quiet-ms N] [--no-callgrind] [--details]
+#
+# Without DISPLAY (or with --own-display) it starts an Xvfb of its own on a free display. Results
+# that are files (callgrind profiles, window snapshots, the programs' output) go to
+# build/bench/results.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(dirname "$here")"
+build="${MIVELO_BENCH_BUILD_DIR:-$root/build/bench}"
+
+missing=()
+for tool in cmake ninja g++ Xvfb valgrind; do
+    command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+done
+for header in X11/Xlib.h X11/extensions/XTest.h X11/extensions/Xdamage.h; do
+    [ -e "/usr/include/$header" ] || missing+=("$header")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+    echo "bench: missing ${missing[*]}" >&2
+    echo "bench: Debian packages: cmake ninja-build g++ qt6-base-dev xvfb valgrind libx11-dev libxtst-dev libxdamage-dev" >&2
+    exit 1
+fi
+
+echo "bench: building in $build" >&2
+cmake -S "$here/standalone" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIVELO_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" --target mivelo_bench >/dev/null
+
+mkdir -p "$build/results"
+exec "$build/bench/mivelo_benchdrive" \
+    --program "$build/mivelo/app/mivelo" \
+    --floor "$build/bench/mivelo_floor" \
+    --program-startup "$build/bench/mivelo_bench_startup" \
+    --floor-startup "$build/bench/mivelo_floor_startup" \
+    --work-dir "$build/results" \
+    "$@"
