@@ -42,6 +42,16 @@ void TEdit::keyPressEvent(QKeyEvent* e) {
     QLineEdit::keyPressEvent(e);
 }
 
+void TEdit::keyReleaseEvent(QKeyEvent* e) {
+    // Qt's box restarts its caret on every key release, repainting it; Enter edits nothing, so its
+    // release need not touch the box.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        QWidget::keyReleaseEvent(e);
+        return;
+    }
+    QLineEdit::keyReleaseEvent(e);
+}
+
 void TEdit::focusInEvent(QFocusEvent* e) {
     QLineEdit::focusInEvent(e);
     // Entering the box leaves its text unselected, with the caret where the box put it.

@@ -58,10 +58,6 @@ void TGraphicControl::mousePressEvent(QMouseEvent* e) {
     const auto button = ButtonOf(e->button());
     if (!button)
         return;
-    // Qt already routes events to the pressed widget while buttons are held; the explicit grab
-    // makes a press of a second button during a left hold reach this control too.
-    if (*button == TMouseButton::mbLeft && QWidget::mouseGrabber() != this)
-        grabMouse();
     const QPoint p = e->position().toPoint();
     MouseDown(*button, p);
     if (OnMouseDown)
@@ -79,8 +75,6 @@ void TGraphicControl::mouseReleaseEvent(QMouseEvent* e) {
     const auto button = ButtonOf(e->button());
     if (!button)
         return;
-    if (*button == TMouseButton::mbLeft && QWidget::mouseGrabber() == this)
-        releaseMouse();
     const QPoint p = e->position().toPoint();
     MouseUp(*button, p);
     if (OnMouseUp)

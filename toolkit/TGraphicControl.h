@@ -1,8 +1,9 @@
 #pragma once
 // Base of the windowless controls (labels, speed buttons, pictures, bevels). They never take the
 // keyboard focus, lie below the windowed controls of the same parent, and hold the pointer after a
-// left press: until the left button is released they receive every movement, press and release,
-// wherever the pointer is.
+// press: until the buttons are released they receive every movement, press and release, wherever
+// the pointer is. Qt's own routing of a pressed widget's events gives that hold, with no grab of
+// the X pointer and its round trips to the server.
 
 #include <QWidget>
 

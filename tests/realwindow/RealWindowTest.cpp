@@ -376,6 +376,22 @@ TEST_F(RealWindow, SpectrumClickPicksTheStoredPixel) {
     }
 }
 
+// After a left press on a picture, a press of another button reaches that picture wherever the
+// pointer is, with a position outside it; the palette then picks the nearest cell.
+TEST_F(RealWindow, ASecondButtonDuringALeftHoldReachesThePictureHeld) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    x_->MoveTo(OnScreen(InPanel(kCorBas + Point{5, 5})));
+    x_->Press(kLeft);
+    ASSERT_EQ(Ink(kBlack), kBlack);
+    // Over the spectrum: 260, 40 in the palette's coordinates, nearest cell column 3, row 2.
+    x_->MoveTo(OnScreen(InPanel(kTruCor + Point{40, 40})));
+    x_->Press(kRight);
+    x_->Release(kRight);
+    x_->Release(kLeft);
+    Park();
+    EXPECT_EQ(Ink(kAqua), kAqua);
+}
+
 TEST_F(RealWindow, SwapExchangesInkAndPaper) {
     ASSERT_NO_FATAL_FAILURE(OpenPanel());
     Click(InPanel(kCorBas + Point{8, 56})); // red
