@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -123,4 +125,22 @@ void TScrollBar::wheelEvent(QWheelEvent* e) {
     acted_ = false;
     QScrollBar::wheelEvent(e);
     EndScroll();
+}
+
+QRect TScrollBar::ThumbRect() const {
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    return style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+}
+
+void TScrollBar::sliderChange(SliderChange change) {
+    // A new position moves only the thumb: repaint where it was and where it is, not the arrows.
+    if (change == SliderValueChange && !shownThumb_.isNull()) {
+        const QRect now = ThumbRect();
+        update(shownThumb_.united(now));
+        shownThumb_ = now;
+        return;
+    }
+    QScrollBar::sliderChange(change);
+    shownThumb_ = ThumbRect();
 }

@@ -34,11 +34,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    void sliderChange(SliderChange change) override;
 
 private:
     void ActionTriggered(int action);
     void Report(TScrollCode code, int position);
     void EndScroll();
+    QRect ThumbRect() const;
 
     bool acted_ = false; // an action was reported since the last end report
+    QRect shownThumb_;   // where the thumb was when the bar last asked to be repainted
 };
