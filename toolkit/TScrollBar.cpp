@@ -1,5 +1,6 @@
 #include "TScrollBar.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
@@ -143,4 +144,13 @@ void TScrollBar::sliderChange(SliderChange change) {
     }
     QScrollBar::sliderChange(change);
     shownThumb_ = ThumbRect();
+}
+
+// The style draws the focus frame inside the thumb, so only the thumb changes with the focus.
+void TScrollBar::focusInEvent(QFocusEvent*) {
+    update(ThumbRect());
+}
+
+void TScrollBar::focusOutEvent(QFocusEvent*) {
+    update(ThumbRect());
 }
