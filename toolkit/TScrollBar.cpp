@@ -11,7 +11,8 @@
 TScrollBar::TScrollBar(QWidget* parent, Qt::Orientation kind) : TControlOf<QScrollBar>(parent) {
     setOrientation(kind);
     setFocusPolicy(Qt::StrongFocus);
-    // Qt's context menu would scroll the bar by a route that is no user scroll action here.
+    // Qt's context menu would move the bar without a scroll action ("Scroll here" sets the value
+    // directly), and the colour would not follow; the bar has no menu.
     setContextMenuPolicy(Qt::NoContextMenu);
     // actionTriggered comes only from user actions, never from setValue, and arrives before the
     // bar moves, with sliderPosition() already at the target.
