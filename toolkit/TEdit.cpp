@@ -1,9 +1,46 @@
 #include "TEdit.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
+
+namespace {
+// The box that lost the focus with its window's activation and is still the window's focus
+// widget. At most one: only the active window's box can lose the focus that way.
+QPointer<TEdit> boxAway;
+} // namespace
+
+// Qt moves the focus of an inactive window quietly: a press gives the focus to the control under
+// the pointer before anything else sees the press, and the box learns nothing. The watcher looks
+// at each press while a box is away and reports the box's exit before the press is delivered.
+class TEdit::AwayWatcher : public QObject {
+public:
+    explicit AwayWatcher(QObject* parent) : QObject(parent) {
+        QCoreApplication::instance()->installEventFilter(this);
+        // Any other way the focus reaches another control of the window is caught when it arrives.
+        connect(qApp, &QApplication::focusChanged, this, [](QWidget*, QWidget* now) {
+            if (boxAway && now && now != boxAway && now->window() == boxAway->window())
+                boxAway->ExitWhileAway();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (boxAway && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) &&
+            o->isWidgetType()) {
+            QWidget* window = static_cast<QWidget*>(o)->window();
+            if (window == boxAway->window() && window->focusWidget() != boxAway)
+                boxAway->ExitWhileAway();
+        }
+        return false;
+    }
+};
 
 TEdit::TEdit(QWidget* parent) : TControlOf<QLineEdit>(parent) {
+    static QPointer<AwayWatcher> watcher;
+    if (!watcher)
+        watcher = new AwayWatcher(QCoreApplication::instance());
     setFrame(false);
     setTextMargins(1, 0, 1, 0);
     setFocusPolicy(Qt::StrongFocus);
@@ -53,6 +90,8 @@ void TEdit::keyReleaseEvent(QKeyEvent* e) {
 }
 
 void TEdit::focusInEvent(QFocusEvent* e) {
+    if (boxAway == this)
+        boxAway = nullptr;
     QLineEdit::focusInEvent(e);
     // Entering the box leaves its text unselected, with the caret where the box put it.
     if (hasSelectedText() && e->reason() != Qt::PopupFocusReason &&
@@ -63,8 +102,20 @@ void TEdit::focusInEvent(QFocusEvent* e) {
 void TEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
     const Qt::FocusReason reason = e->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+    if (reason == Qt::ActiveWindowFocusReason) {
+        boxAway = this;
         return;
+    }
+    if (boxAway == this)
+        boxAway = nullptr;
+    if (reason == Qt::PopupFocusReason)
+        return;
+    if (OnExit)
+        OnExit(this);
+}
+
+void TEdit::ExitWhileAway() {
+    boxAway = nullptr;
     if (OnExit)
         OnExit(this);
 }

@@ -2,7 +2,9 @@
 // A single-line edit box with a plain one-pixel border. Besides the platform's ordinary editing
 // it reports each typed character before the box processes it, and its exit: the focus leaving
 // it for another control of the window, or for the window itself when the box is hidden. Leaving
-// for another application or for the box's own context menu is not an exit.
+// for another application or for the box's own context menu is not an exit. A click that moves
+// the focus out of the box while the window is inactive is an exit too, reported before the click
+// acts, as if the window had been activated first.
 
 #include <QLineEdit>
 
@@ -33,5 +35,9 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    class AwayWatcher;
+    // The focus left with the window's activation and has now gone to another control.
+    void ExitWhileAway();
+
     TFont font_;
 };

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <thread>
 #include <sys/wait.h>
 
 #include "Pictures.h"
@@ -475,6 +476,20 @@ TEST_F(RealWindow, OkCommitsATypedValueWithoutEnter) {
         EXPECT_EQ(text.strays, 0) << text;
         EXPECT_GE(text.ink, 200) << text;
     }
+}
+
+// A value typed into a box, the focus away to another program, then a click into a value bar:
+// the click moves the focus while the window is inactive, and the typed value still counts first.
+TEST_F(RealWindow, ClickIntoTheInactiveWindowCommitsTheTypedValueFirst) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(kEdtRed, "$FF"));
+    ASSERT_TRUE(x_->Unfocus());
+    // Qt takes the window's activation away a short while after the focus leaves; the click must
+    // come after that to test the inactive window.
+    std::this_thread::sleep_for(400ms);
+    Click(InPanel(kBarGreTrough));
+    ASSERT_TRUE(x_->Focus(*window_));
+    EXPECT_EQ(Ink(Rgb{255, 16, 0}), (Rgb{255, 16, 0}));
 }
 
 // Both of the panel's closing controls hide it and hand the colours to the test text.

@@ -254,6 +254,12 @@ bool XSession::Focus(Window w) {
     return FocusedWindow() == w;
 }
 
+bool XSession::Unfocus() {
+    XSetInputFocus(impl_->dpy, None, RevertToNone, CurrentTime);
+    XSync(impl_->dpy, False);
+    return FocusedWindow() == None;
+}
+
 XSession::Window XSession::FocusedWindow() {
     ::Window w = 0;
     int revert = 0;

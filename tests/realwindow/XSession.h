@@ -94,6 +94,8 @@ public:
     std::optional<Rect> Area(Window w);
 
     bool Focus(Window w);
+    // Takes the input focus from every window, as when another program's window is activated.
+    bool Unfocus();
     Window FocusedWindow();
     // Asks the window to close the way a window manager does, with WM_DELETE_WINDOW.
     bool RequestClose(Window w);

@@ -2,6 +2,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTimer>
+#include <string>
 #include <vector>
 
 #include "ToolkitFixture.h"
@@ -114,6 +115,38 @@ TEST_F(EditTest, SwitchingToAnotherWindowIsNoExit) {
     EXPECT_TRUE(edit1->hasFocus());
     EXPECT_TRUE(exits.empty());
     EXPECT_EQ(edit1->Text(), QStringLiteral("5"));
+}
+
+// A click into the window while another window is active moves the focus before the window is
+// activated again; the box it leaves still reports its exit, before the click acts.
+TEST_F(EditTest, ClickIntoTheInactiveWindowStillExitsTheBoxFirst) {
+    std::vector<std::string> order;
+    edit1->OnExit = [&](TObject*) { order.push_back("exit " + edit1->Text().toStdString()); };
+    bar->OnScroll = [&](TObject*, TScrollCode code, int&) {
+        if (code != TScrollCode::scEndScroll)
+            order.push_back("scroll");
+    };
+    ui::Click(edit1);
+    ui::Type(edit1, "5");
+    QWidget other;
+    ASSERT_TRUE(ui::ShowAndActivate(&other));
+    ui::Click(bar, ui::TroughPoint(bar, true));
+    ASSERT_TRUE(ui::ShowAndActivate(form.get()));
+    const std::vector<std::string> expected{"exit 5", "scroll"};
+    EXPECT_EQ(order, expected);
+    EXPECT_TRUE(bar->hasFocus());
+
+    // Into the other box: one exit, and none when the box is entered and left again later.
+    order.clear();
+    ui::Click(edit1);
+    ASSERT_TRUE(ui::ShowAndActivate(&other));
+    ui::Click(edit2);
+    ASSERT_TRUE(ui::ShowAndActivate(form.get()));
+    EXPECT_EQ(order, std::vector<std::string>{"exit 5"});
+    EXPECT_TRUE(edit2->hasFocus());
+    ui::Click(bar, ui::TroughPoint(bar, false));
+    const std::vector<std::string> later{"exit 5", "scroll"};
+    EXPECT_EQ(order, later);
 }
 
 TEST_F(EditTest, ContextMenuIsNoExit) {
