@@ -6,6 +6,9 @@
 
 TPanel::TPanel(QWidget* parent) : TControlOf<QWidget>(parent) {
     setFocusPolicy(Qt::NoFocus);
+    // The panel fills every pixel it covers: Qt need not paint what lies beneath it, and can move
+    // it by copying its pixels.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TPanel::SetColor(TColor color) {

@@ -1,14 +1,53 @@
 #include "TScrollBar.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <algorithm>
 
+// The platform's style draws every part of a bar (arrows, trough halves, thumb) on each repaint,
+// whatever the repaint covers; the arrow buttons cost most. This style, over the application's
+// own, leaves out the parts that lie wholly outside the region being repainted. Qt's bar keeps
+// deciding how each part looks (pressed, focused), so the pixels are the same.
+class TScrollBar::PartialStyle : public QProxyStyle {
+public:
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+                            const QWidget* w) const override {
+        const auto* bar = dynamic_cast<const TScrollBar*>(w);
+        const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(opt);
+        if (cc != CC_ScrollBar || !bar || !slider || bar->painting_.isEmpty()) {
+            QProxyStyle::drawComplexControl(cc, opt, p, w);
+            return;
+        }
+        // The groove is the background of the whole bar, under every part; the other parts may
+        // paint a pixel beyond their own rectangles (the thumb does), so each counts one pixel wider.
+        QStyleOptionSlider part(*slider);
+        part.subControls = slider->subControls & SC_ScrollBarGroove;
+        for (const SubControl sc : {SC_ScrollBarSubLine, SC_ScrollBarAddLine, SC_ScrollBarSubPage,
+                                    SC_ScrollBarAddPage, SC_ScrollBarFirst, SC_ScrollBarLast,
+                                    SC_ScrollBarSlider}) {
+            if ((slider->subControls & sc) &&
+                bar->painting_.intersects(subControlRect(cc, slider, sc, w).adjusted(-1, -1, 1, 1)))
+                part.subControls |= sc;
+        }
+        QProxyStyle::drawComplexControl(cc, &part, p, w);
+    }
+};
+
 TScrollBar::TScrollBar(QWidget* parent, Qt::Orientation kind) : TControlOf<QScrollBar>(parent) {
+    static QPointer<PartialStyle> partial;
+    if (!partial) {
+        partial = new PartialStyle;
+        partial->setParent(QCoreApplication::instance());
+    }
+    setStyle(partial);
     setOrientation(kind);
     setFocusPolicy(Qt::StrongFocus);
     // Qt's context menu would move the bar without a scroll action ("Scroll here" sets the value
@@ -145,6 +184,12 @@ void TScrollBar::sliderChange(SliderChange change) {
     }
     QScrollBar::sliderChange(change);
     shownThumb_ = ThumbRect();
+}
+
+void TScrollBar::paintEvent(QPaintEvent* e) {
+    painting_ = e->region();
+    QScrollBar::paintEvent(e);
+    painting_ = QRegion();
 }
 
 // The style draws the focus frame inside the thumb, so only the thumb changes with the focus.

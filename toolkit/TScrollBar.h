@@ -37,8 +37,11 @@ protected:
     void sliderChange(SliderChange change) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
+    class PartialStyle;
+
     void ActionTriggered(int action);
     void Report(TScrollCode code, int position);
     void EndScroll();
@@ -46,4 +49,5 @@ private:
 
     bool acted_ = false; // an action was reported since the last end report
     QRect shownThumb_;   // where the thumb was when the bar last asked to be repainted
+    QRegion painting_;   // what the paint under way covers
 };

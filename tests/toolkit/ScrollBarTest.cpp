@@ -1,3 +1,5 @@
+#include <QImage>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -95,4 +97,77 @@ TEST_F(ScrollBarTest, KeysScrollTheFocusedBar) {
     ui::Key(bar, Qt::Key_End);
     expected = {{TScrollCode::scBottom, 255}, {TScrollCode::scEndScroll, 255}};
     EXPECT_EQ(reports, expected);
+}
+
+namespace {
+
+QImage Render(TScrollBar* bar, const QRegion& region) {
+    QImage img(bar->size(), QImage::Format_RGB32);
+    img.fill(QColor(1, 2, 3));
+    // render() puts the region's top-left corner at the offset given.
+    bar->render(&img, region.boundingRect().topLeft(), region, QWidget::RenderFlags());
+    return img;
+}
+
+// Where the two pictures differ inside the region, as "x,y" of the first such pixel.
+std::string FirstDifference(const QImage& full, const QImage& part, const QRegion& region) {
+    for (const QRect& r : region)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (full.pixel(x, y) != part.pixel(x, y))
+                    return std::to_string(x) + "," + std::to_string(y);
+    return {};
+}
+
+} // namespace
+
+// A repaint of part of the bar leaves out the parts outside it; what it does paint must match a
+// full repaint exactly, in every state the bar can be drawn in.
+TEST_F(ScrollBarTest, PartialRepaintMatchesAFullOne) {
+    bar->SetPosition(100);
+    const auto regions = [&] {
+        const QRect thumb = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+        const QRect sub = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSubLine);
+        const QRect add = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarAddLine);
+        return std::vector<std::pair<const char*, QRegion>>{
+            {"thumb", thumb},
+            {"thumb and a pixel on each side", thumb.adjusted(-1, 0, 1, 0)},
+            {"right arrow", add},
+            {"left arrow's last column", QRect(sub.right(), 0, 1, bar->height())},
+            {"trough right of the thumb", QRect(thumb.right() + 3, 2, 5, 5)},
+            {"both arrows", QRegion(sub) + add},
+            {"a row across", QRect(0, bar->height() / 2, bar->width(), 1)},
+        };
+    };
+    const auto check = [&](const char* state) {
+        const QImage full = Render(bar, QRegion(bar->rect()));
+        for (const auto& [name, region] : regions()) {
+            const std::string where = FirstDifference(full, Render(bar, region), region);
+            EXPECT_TRUE(where.empty()) << state << ", " << name << ": differs at " << where;
+        }
+    };
+    check("plain");
+    ui::Click(bar, ui::TroughPoint(bar, true));
+    ASSERT_TRUE(bar->hasFocus());
+    check("focused");
+
+    const QPoint arrow = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarAddLine).center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, arrow);
+    check("arrow held down");
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, arrow);
+
+    QTest::mousePress(bar, Qt::LeftButton, {}, ui::TroughPoint(bar, false));
+    check("trough held down");
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, ui::TroughPoint(bar, false));
+
+    const QPoint grip = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(bar, grip + QPoint(20, 0));
+    check("thumb dragged");
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(20, 0));
+
+    bar->SetPosition(255);
+    check("at the end");
+    bar->setEnabled(false);
+    check("disabled");
 }
