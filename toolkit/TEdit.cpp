@@ -45,6 +45,8 @@ TEdit::TEdit(QWidget* parent) : TControlOf<QLineEdit>(parent) {
     setTextMargins(1, 0, 1, 0);
     setFocusPolicy(Qt::StrongFocus);
     setFont(ToQFont(font_));
+    // The box fills its whole rectangle: nothing beneath it needs painting.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TEdit::SetText(const QString& text) {

@@ -186,6 +186,15 @@ void TScrollBar::sliderChange(SliderChange change) {
     shownThumb_ = ThumbRect();
 }
 
+bool TScrollBar::event(QEvent* e) {
+    const bool handled = QScrollBar::event(e);
+    // The groove fills the whole bar, so nothing beneath it needs painting. Qt's bar says so itself
+    // for its own style but forgets it when polished with a style of the program's.
+    if (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return handled;
+}
+
 void TScrollBar::paintEvent(QPaintEvent* e) {
     painting_ = e->region();
     QScrollBar::paintEvent(e);

@@ -6,6 +6,8 @@
 
 TSpeedButton::TSpeedButton(QWidget* parent) : TGraphicControl(parent) {
     setFont(ToQFont(font_));
+    // The face fills the whole button: nothing beneath it needs painting.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TSpeedButton::SetCaption(const QString& caption) {

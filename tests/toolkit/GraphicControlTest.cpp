@@ -1,4 +1,6 @@
+#include <QImage>
 #include <QPalette>
+#include <initializer_list>
 #include <vector>
 
 #include "ToolkitFixture.h"
@@ -179,4 +181,35 @@ TEST_F(ToolkitTest, GlyphShowsTheFaceWhereItsBottomLeftColourStands) {
     // The 5 x 5 glyph is centred on the 40 x 20 face: its corner at (17, 7), its black dot at (19, 9).
     EXPECT_EQ(shown.pixelColor(17, 7), QColor(10, 200, 30));
     EXPECT_EQ(shown.pixelColor(19, 9), QColor(Qt::black));
+}
+
+// Controls that Qt is told fill their whole rectangle must do so, in every state, or whatever lay
+// there before would show through: drawn over two different backgrounds they look the same.
+TEST_F(ToolkitTest, OpaqueControlsPaintEveryPixel) {
+    edit1->SetText(QStringLiteral("12"));
+    button->SetGlyph([] {
+        QImage glyph(9, 9, QImage::Format_RGB32);
+        glyph.fill(Qt::white);
+        glyph.setPixel(4, 4, qRgb(0, 0, 0));
+        return glyph;
+    }());
+    const auto look = [](QWidget* w, QColor under) {
+        QImage img(w->size(), QImage::Format_RGB32);
+        img.fill(under);
+        w->render(&img, QPoint(), QRegion(), QWidget::RenderFlags());
+        return img;
+    };
+    const auto check = [&](const char* state) {
+        for (QWidget* w : std::initializer_list<QWidget*>{panel, inner, button, edit1, bar}) {
+            ASSERT_TRUE(w->testAttribute(Qt::WA_OpaquePaintEvent)) << w->metaObject()->className();
+            EXPECT_EQ(look(w, Qt::magenta), look(w, Qt::green))
+                << w->metaObject()->className() << " lets the background through, " << state;
+        }
+    };
+    check("plain");
+    ui::Click(edit1);
+    check("with the focus in the box");
+    bar->setEnabled(false);
+    edit1->setEnabled(false);
+    check("disabled");
 }
