@@ -1,6 +1,6 @@
 #include "TScrollBar.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <algorithm>
@@ -18,6 +19,8 @@
 // deciding how each part looks (pressed, focused), so the pixels are the same.
 class TScrollBar::PartialStyle : public QProxyStyle {
 public:
+    explicit PartialStyle(QStyle* base) : QProxyStyle(base) {}
+
     void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
                             const QWidget* w) const override {
         const auto* bar = dynamic_cast<const TScrollBar*>(w);
@@ -26,8 +29,8 @@ public:
             QProxyStyle::drawComplexControl(cc, opt, p, w);
             return;
         }
-        // The groove is the background of the whole bar, under every part; the other parts may
-        // paint a pixel beyond their own rectangles (the thumb does), so each counts one pixel wider.
+        // The groove lies under every other part, and a style may paint a part a pixel beyond its
+        // rectangle: the groove is always drawn, and each other part counts one pixel wider.
         QStyleOptionSlider part(*slider);
         part.subControls = slider->subControls & SC_ScrollBarGroove;
         for (const SubControl sc : {SC_ScrollBarSubLine, SC_ScrollBarAddLine, SC_ScrollBarSubPage,
@@ -44,7 +47,9 @@ public:
 TScrollBar::TScrollBar(QWidget* parent, Qt::Orientation kind) : TControlOf<QScrollBar>(parent) {
     static QPointer<PartialStyle> partial;
     if (!partial) {
-        partial = new PartialStyle;
+        // Over a fresh instance of the application's style (without one Qt would pick its own
+        // default style).
+        partial = new PartialStyle(QStyleFactory::create(QApplication::style()->name()));
         partial->setParent(QCoreApplication::instance());
     }
     setStyle(partial);

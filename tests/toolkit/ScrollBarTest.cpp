@@ -101,7 +101,7 @@ TEST_F(ScrollBarTest, KeysScrollTheFocusedBar) {
 
 namespace {
 
-QImage Render(TScrollBar* bar, const QRegion& region) {
+QImage Render(QScrollBar* bar, const QRegion& region) {
     QImage img(bar->size(), QImage::Format_RGB32);
     img.fill(QColor(1, 2, 3));
     // render() puts the region's top-left corner at the offset given.
@@ -170,4 +170,18 @@ TEST_F(ScrollBarTest, PartialRepaintMatchesAFullOne) {
     check("at the end");
     bar->setEnabled(false);
     check("disabled");
+}
+
+// The bar looks exactly like the platform's own bar in the application's style.
+TEST_F(ScrollBarTest, LooksLikeAPlainBarOfTheApplicationsStyle) {
+    QScrollBar plain(Qt::Horizontal, panel);
+    plain.setGeometry(bar->geometry().translated(0, 20));
+    plain.setRange(0, 255);
+    plain.setPageStep(16);
+    plain.show();
+    for (const int position : {0, 100, 255}) {
+        bar->SetPosition(position);
+        plain.setValue(position);
+        EXPECT_EQ(Render(bar, bar->rect()), Render(&plain, plain.rect())) << "at " << position;
+    }
 }
