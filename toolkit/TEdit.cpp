@@ -124,7 +124,12 @@ void TEdit::ExitWhileAway() {
 
 void TEdit::paintEvent(QPaintEvent* e) {
     QLineEdit::paintEvent(e);
+    // The one-pixel black border, as four filled lines: much cheaper than an outlined rectangle.
     QPainter p(this);
-    p.setPen(ToQColor(clBlack, palette()));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QColor black = ToQColor(clBlack, palette());
+    const int w = width(), h = height();
+    p.fillRect(0, 0, w, 1, black);
+    p.fillRect(0, h - 1, w, 1, black);
+    p.fillRect(0, 1, 1, h - 2, black);
+    p.fillRect(w - 1, 1, 1, h - 2, black);
 }

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QMenu>
 #include <QTimer>
 #include <string>
@@ -170,4 +171,20 @@ TEST_F(EditTest, HidingThePanelOfAnInactiveWindowStillExitsTheBox) {
     const std::vector<TObject*> expected{edit1};
     EXPECT_EQ(exits, expected);
     EXPECT_NE(form->focusWidget(), edit1);
+}
+
+TEST_F(EditTest, BoxHasAOnePixelBlackBorder) {
+    const QImage look = edit1->grab().toImage();
+    const int w = look.width(), h = look.height();
+    ASSERT_EQ(look.size(), edit1->size());
+    int notBlack = 0;
+    for (int x = 0; x < w; ++x)
+        notBlack += (look.pixel(x, 0) != qRgb(0, 0, 0)) + (look.pixel(x, h - 1) != qRgb(0, 0, 0));
+    for (int y = 0; y < h; ++y)
+        notBlack += (look.pixel(0, y) != qRgb(0, 0, 0)) + (look.pixel(w - 1, y) != qRgb(0, 0, 0));
+    EXPECT_EQ(notBlack, 0);
+    // Just inside the border the box's own background shows.
+    const QRgb base = edit1->palette().color(QPalette::Base).rgb();
+    for (const QPoint p : {QPoint(1, 1), QPoint(w - 2, 1), QPoint(1, h - 2), QPoint(w - 2, h - 2)})
+        EXPECT_EQ(look.pixel(p), base) << p.x() << "," << p.y();
 }
