@@ -29,15 +29,15 @@ public:
             QProxyStyle::drawComplexControl(cc, opt, p, w);
             return;
         }
-        // The groove lies under every other part, and a style may paint a part a pixel beyond its
-        // rectangle: the groove is always drawn, and each other part counts one pixel wider.
+        // The groove lies under every other part, so it is always drawn. The classic style keeps
+        // every other part inside its own rectangle (the partial-repaint test checks this).
         QStyleOptionSlider part(*slider);
         part.subControls = slider->subControls & SC_ScrollBarGroove;
         for (const SubControl sc : {SC_ScrollBarSubLine, SC_ScrollBarAddLine, SC_ScrollBarSubPage,
                                     SC_ScrollBarAddPage, SC_ScrollBarFirst, SC_ScrollBarLast,
                                     SC_ScrollBarSlider}) {
             if ((slider->subControls & sc) &&
-                bar->painting_.intersects(subControlRect(cc, slider, sc, w).adjusted(-1, -1, 1, 1)))
+                bar->painting_.intersects(subControlRect(cc, slider, sc, w)))
                 part.subControls |= sc;
         }
         QProxyStyle::drawComplexControl(cc, &part, p, w);
