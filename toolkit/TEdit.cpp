@@ -49,6 +49,13 @@ TEdit::TEdit(QWidget* parent) : TControlOf<QLineEdit>(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+TEdit::~TEdit() {
+    // Qt goes on moving the focus while the widget underneath is destroyed; by then this is no
+    // longer a box to report.
+    if (boxAway == this)
+        boxAway = nullptr;
+}
+
 void TEdit::SetText(const QString& text) {
     if (this->text() == text)
         return;

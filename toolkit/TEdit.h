@@ -15,6 +15,7 @@
 class TEdit : public TControlOf<QLineEdit> {
 public:
     explicit TEdit(QWidget* parent);
+    ~TEdit() override;
 
     QString Text() const { return text(); }
     void SetText(const QString& text);

@@ -150,6 +150,21 @@ TEST_F(EditTest, ClickIntoTheInactiveWindowStillExitsTheBoxFirst) {
     EXPECT_EQ(order, later);
 }
 
+// A box that lost the focus with its window is destroyed with the window: no exit, and nothing
+// may treat the half-destroyed box as a box (the sanitizer build checks that).
+TEST_F(EditTest, DestroyingTheWindowOfABoxLeftWithItReportsNothing) {
+    ui::Click(edit1);
+    QWidget other;
+    ASSERT_TRUE(ui::ShowAndActivate(&other));
+    ASSERT_EQ(form->focusWidget(), edit1);
+    form.reset();
+    QWidget next;
+    next.setFocusPolicy(Qt::StrongFocus);
+    ASSERT_TRUE(ui::ShowAndActivate(&next));
+    QTest::mouseClick(&next, Qt::LeftButton);
+    EXPECT_TRUE(exits.empty());
+}
+
 TEST_F(EditTest, ContextMenuIsNoExit) {
     ui::Click(edit1);
     // Close the box's context menu as soon as it is up.
