@@ -12,17 +12,30 @@ QPointer<TEdit> boxAway;
 } // namespace
 
 // Qt moves the focus of an inactive window quietly: a press gives the focus to the control under
-// the pointer before anything else sees the press, and the box learns nothing. The watcher looks
-// at each press while a box is away and reports the box's exit before the press is delivered.
+// the pointer before anything else sees the press, and the box learns nothing. While a box is
+// away, the watcher looks at each press and reports the box's exit before the press is delivered;
+// the rest of the time it sees no events at all.
 class TEdit::AwayWatcher : public QObject {
 public:
-    explicit AwayWatcher(QObject* parent) : QObject(parent) {
-        QCoreApplication::instance()->installEventFilter(this);
-        // Any other way the focus reaches another control of the window is caught when it arrives.
-        connect(qApp, &QApplication::focusChanged, this, [](QWidget*, QWidget* now) {
-            if (boxAway && now && now != boxAway && now->window() == boxAway->window())
-                boxAway->ExitWhileAway();
-        });
+    static AwayWatcher* Instance() {
+        static QPointer<AwayWatcher> watcher;
+        if (!watcher)
+            watcher = new AwayWatcher;
+        return watcher;
+    }
+
+    static void SetAway(TEdit* box) {
+        boxAway = box;
+        if (box)
+            QCoreApplication::instance()->installEventFilter(Instance());
+        else if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeEventFilter(Instance());
+    }
+
+    // The box is no longer away, if it was.
+    static void Forget(const TEdit* box) {
+        if (boxAway == box)
+            SetAway(nullptr);
     }
 
 protected:
@@ -35,12 +48,19 @@ protected:
         }
         return false;
     }
+
+private:
+    AwayWatcher() : QObject(QCoreApplication::instance()) {
+        // Any other way the focus reaches another control of the window is caught when it arrives.
+        connect(qApp, &QApplication::focusChanged, this, [](QWidget*, QWidget* now) {
+            if (boxAway && now && now != boxAway && now->window() == boxAway->window())
+                boxAway->ExitWhileAway();
+        });
+    }
 };
 
 TEdit::TEdit(QWidget* parent) : TControlOf<QLineEdit>(parent) {
-    static QPointer<AwayWatcher> watcher;
-    if (!watcher)
-        watcher = new AwayWatcher(QCoreApplication::instance());
+    AwayWatcher::Instance();
     setFrame(false);
     setTextMargins(1, 0, 1, 0);
     setFocusPolicy(Qt::StrongFocus);
@@ -52,8 +72,7 @@ TEdit::TEdit(QWidget* parent) : TControlOf<QLineEdit>(parent) {
 TEdit::~TEdit() {
     // Qt goes on moving the focus while the widget underneath is destroyed; by then this is no
     // longer a box to report.
-    if (boxAway == this)
-        boxAway = nullptr;
+    AwayWatcher::Forget(this);
 }
 
 void TEdit::SetText(const QString& text) {
@@ -99,8 +118,7 @@ void TEdit::keyReleaseEvent(QKeyEvent* e) {
 }
 
 void TEdit::focusInEvent(QFocusEvent* e) {
-    if (boxAway == this)
-        boxAway = nullptr;
+    AwayWatcher::Forget(this);
     QLineEdit::focusInEvent(e);
     // Entering the box leaves its text unselected, with the caret where the box put it.
     if (hasSelectedText() && e->reason() != Qt::PopupFocusReason &&
@@ -112,11 +130,10 @@ void TEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
     const Qt::FocusReason reason = e->reason();
     if (reason == Qt::ActiveWindowFocusReason) {
-        boxAway = this;
+        AwayWatcher::SetAway(this);
         return;
     }
-    if (boxAway == this)
-        boxAway = nullptr;
+    AwayWatcher::Forget(this);
     if (reason == Qt::PopupFocusReason)
         return;
     if (OnExit)
@@ -124,7 +141,7 @@ void TEdit::focusOutEvent(QFocusEvent* e) {
 }
 
 void TEdit::ExitWhileAway() {
-    boxAway = nullptr;
+    AwayWatcher::SetAway(nullptr);
     if (OnExit)
         OnExit(this);
 }
