@@ -18,6 +18,10 @@ private:
     TBevelCut style_ = TBevelCut::bvLowered;
 };
 
-// Draws a one-pixel bevel along the edges of r.
+class QColor;
 class QPainter;
+// Draws a one-pixel frame along the edges of r: the top and left edges in one colour, the bottom
+// and right ones in another, as filled lines.
+void DrawEdges(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight);
+// Draws a one-pixel bevel along the edges of r.
 void DrawBevel(QPainter& p, const QRect& r, const QPalette& palette, TBevelCut cut);

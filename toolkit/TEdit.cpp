@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "TBevel.h"
+
 namespace {
 // The box that lost the focus with its window's activation and is still the window's focus
 // widget. At most one: only the active window's box can lose the focus that way.
@@ -148,12 +150,8 @@ void TEdit::ExitWhileAway() {
 
 void TEdit::paintEvent(QPaintEvent* e) {
     QLineEdit::paintEvent(e);
-    // The one-pixel black border, as four filled lines: much cheaper than an outlined rectangle.
+    // The one-pixel black border, as filled lines: much cheaper than an outlined rectangle.
     QPainter p(this);
     const QColor black = ToQColor(clBlack, palette());
-    const int w = width(), h = height();
-    p.fillRect(0, 0, w, 1, black);
-    p.fillRect(0, h - 1, w, 1, black);
-    p.fillRect(0, 1, 1, h - 2, black);
-    p.fillRect(w - 1, 1, 1, h - 2, black);
+    DrawEdges(p, rect(), black, black);
 }
