@@ -11,7 +11,11 @@ namespace {
 // The client area paints the form's colour behind its controls.
 class TClientArea : public QWidget {
 public:
-    explicit TClientArea(const TColor& color) : color_(color) {}
+    explicit TClientArea(const TColor& color) : color_(color) {
+        // The form's colour fills the whole area: the scroll area's viewport beneath need not be
+        // painted.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {

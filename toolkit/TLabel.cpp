@@ -6,6 +6,8 @@
 
 TLabel::TLabel(QWidget* parent) : TGraphicControl(parent) {
     setFont(ToQFont(font_));
+    // The label's colour fills its whole rectangle: nothing beneath it needs painting.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TLabel::SetCaption(const QString& caption) {

@@ -200,7 +200,8 @@ TEST_F(ToolkitTest, OpaqueControlsPaintEveryPixel) {
         return img;
     };
     const auto check = [&](const char* state) {
-        for (QWidget* w : std::initializer_list<QWidget*>{panel, inner, button, edit1, bar}) {
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{form->Client(), panel, inner, label, button, edit1, bar}) {
             ASSERT_TRUE(w->testAttribute(Qt::WA_OpaquePaintEvent)) << w->metaObject()->className();
             EXPECT_EQ(look(w, Qt::magenta), look(w, Qt::green))
                 << w->metaObject()->className() << " lets the background through, " << state;
