@@ -18,9 +18,9 @@ void TForm1::FecCorClick(TObject*) {
 }
 
 void TForm1::CorBasMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y) {
+    // PickBasic sets GrayLast back to 0 itself.
     PickBasic(static_cast<std::int16_t>(X), static_cast<std::int16_t>(Y));
     GrayBar->SetPosition(0);
-    GrayLast = 0;
     ShowInk();
 }
 
