@@ -256,6 +256,18 @@ protected:
                          [&] { return Shot().Count(kPanel, background) == kPanel.width * kPanel.height; });
     }
 
+    // Once the test text's background has become paper: both lines show ink on paper, nothing else.
+    void ExpectTestTextIn(Rgb ink, Rgb paper) {
+        PollUntil(kReact, [&] { return Shot().At(kLabTest.x, kLabTest.y) == paper; });
+        const Picture shot = Shot();
+        for (const Rect line : {kLabTestTop, kLabTestBottom}) {
+            const TextPixels text = ReadText(shot, line, paper, ink);
+            EXPECT_EQ(text.mostCommon, paper) << text;
+            EXPECT_EQ(text.strays, 0) << text;
+            EXPECT_GE(text.ink, 200) << text;
+        }
+    }
+
     XSession* x_ = nullptr;
     Process program_;
     std::optional<XSession::Window> window_;
@@ -467,15 +479,7 @@ TEST_F(RealWindow, OkCommitsATypedValueWithoutEnter) {
     ASSERT_NO_FATAL_FAILURE(TypeInto(kEdtRed, "$FF"));
     Click(InPanel(kOkCor));
     ASSERT_TRUE(PanelGone(background)) << "OK did not hide the panel";
-
-    PollUntil(kReact, [&] { return Shot().At(kLabTest.x, kLabTest.y) == kWhite; });
-    const Picture shot = Shot();
-    for (const Rect line : {kLabTestTop, kLabTestBottom}) {
-        const TextPixels text = ReadText(shot, line, kWhite, kRed);
-        EXPECT_EQ(text.mostCommon, kWhite) << text;
-        EXPECT_EQ(text.strays, 0) << text;
-        EXPECT_GE(text.ink, 200) << text;
-    }
+    ExpectTestTextIn(kRed, kWhite);
 }
 
 // A value typed into a box, the focus away to another program, then a click into a value bar:
@@ -510,14 +514,7 @@ TEST_P(ClosingControl, PaintsTheTestTextInInkOnPaper) {
 
     Click(InPanel(GetParam()));
     ASSERT_TRUE(PanelGone(background)) << "the panel did not close";
-    PollUntil(kReact, [&] { return Shot().At(kLabTest.x, kLabTest.y) == kNavy; });
-    const Picture shot = Shot();
-    for (const Rect line : {kLabTestTop, kLabTestBottom}) {
-        const TextPixels text = ReadText(shot, line, kNavy, kYellow);
-        EXPECT_EQ(text.mostCommon, kNavy) << text;
-        EXPECT_EQ(text.strays, 0) << text;
-        EXPECT_GE(text.ink, 200) << text;
-    }
+    ExpectTestTextIn(kYellow, kNavy);
 }
 
 INSTANTIATE_TEST_SUITE_P(Panel, ClosingControl, testing::Values(kOkCor, kFecCor),
