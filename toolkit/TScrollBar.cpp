@@ -33,11 +33,10 @@ public:
         // every other part inside its own rectangle (the partial-repaint test checks this).
         QStyleOptionSlider part(*slider);
         part.subControls = slider->subControls & SC_ScrollBarGroove;
-        for (const SubControl sc : {SC_ScrollBarSubLine, SC_ScrollBarAddLine, SC_ScrollBarSubPage,
-                                    SC_ScrollBarAddPage, SC_ScrollBarFirst, SC_ScrollBarLast,
-                                    SC_ScrollBarSlider}) {
-            if ((slider->subControls & sc) &&
-                bar->painting_.intersects(subControlRect(cc, slider, sc, w)))
+        for (const SubControl sc :
+             {SC_ScrollBarSubLine, SC_ScrollBarAddLine, SC_ScrollBarSubPage, SC_ScrollBarAddPage,
+              SC_ScrollBarFirst, SC_ScrollBarLast, SC_ScrollBarSlider}) {
+            if ((slider->subControls & sc) && bar->painting_.intersects(subControlRect(cc, slider, sc, w)))
                 part.subControls |= sc;
         }
         QProxyStyle::drawComplexControl(cc, &part, p, w);

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <thread>
 #include <sys/wait.h>
+#include <thread>
 
 #include "Pictures.h"
 #include "XSession.h"
