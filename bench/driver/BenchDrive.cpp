@@ -815,6 +815,7 @@ constexpr Point kGiroCor{88, 107};
 constexpr Point kEdtBlue{138, 65};
 constexpr Point kBarCorGrip{285, 12};
 constexpr Point kInkInside{113, 106};
+constexpr Point kInTitleBar{150, 12};
 constexpr int kDragDx = 8, kDragDy = 6; // one step of the panel drag
 
 struct Interaction {
@@ -833,24 +834,47 @@ void SetInkBlack(Session& s) {
     s.ClickPanel(Cell(kCellBlack));
 }
 
+// The usual setup: black ink, the pointer resting on where the measured input goes.
+std::function<void(Session&)> FromBlackAt(Point p) {
+    return [p](Session& s) {
+        SetInkBlack(s);
+        s.MoveToPanel(p);
+        s.Quiet();
+    };
+}
+
+// A pixel of the panel, in the panel's coordinates.
+std::optional<std::array<int, 3>> PanelPixel(Session& s, Point p) {
+    return s.Pixel({kPanel.x + p.x, kPanel.y + p.y});
+}
+
+// One measured input event, labelled.
+void Measured(std::vector<Measure>& m, Session& s, const char* label, const std::function<void()>& input) {
+    m.push_back(s.Act(input));
+    m.back().label = label;
+}
+
 // A click measured as its two input events, each answered before the next is sent, as a user's
 // press and release come apart in time.
 std::vector<Measure> MeasuredClick(Session& s) {
     std::vector<Measure> m;
-    m.push_back(s.Act([&] { s.Button(true); }));
-    m.back().label = "press";
-    m.push_back(s.Act([&] { s.Button(false); }));
-    m.back().label = "release";
+    Measured(m, s, "press", [&] { s.Button(true); });
+    Measured(m, s, "release", [&] { s.Button(false); });
     return m;
 }
 
 std::vector<Measure> MeasuredKey(Session& s, KeySym sym) {
     std::vector<Measure> m;
-    m.push_back(s.Act([&] { s.KeyEvent(sym, true); }));
-    m.back().label = "key down";
-    m.push_back(s.Act([&] { s.KeyEvent(sym, false); }));
-    m.back().label = "key up";
+    Measured(m, s, "key down", [&] { s.KeyEvent(sym, true); });
+    Measured(m, s, "key up", [&] { s.KeyEvent(sym, false); });
     return m;
+}
+
+// One full repaint each way: the window one pixel taller and back; each resize renders everything.
+std::pair<Measure, Measure> FullRepaint(Session& s) {
+    Measure grow = s.Act([&] { s.Resize(s.Width(), s.Height() + 1); }, false);
+    Measure back = s.Act([&] { s.Resize(s.Width(), s.Height()); }, false);
+    return {std::move(grow), std::move(back)};
 }
 
 // Each interaction's setup puts the state where the measured input makes the same change every
@@ -866,11 +890,7 @@ std::vector<Interaction> Interactions() {
     palette.name = "palette pick";
     palette.changed = {"QueInk", "EdtRed", "BarRed"};
     palette.why = "black to red";
-    palette.setup = [](Session& s) {
-        SetInkBlack(s);
-        s.MoveToPanel(Cell(kCellRed));
-        s.Quiet();
-    };
+    palette.setup = FromBlackAt(Cell(kCellRed));
     palette.act = MeasuredClick;
     palette.ink = std::array<int, 3>{255, 0, 0};
     list.push_back(palette);
@@ -879,11 +899,7 @@ std::vector<Interaction> Interactions() {
     spectrum.name = "spectrum pick";
     spectrum.changed = allValues;
     spectrum.why = "black to a light colour";
-    spectrum.setup = [](Session& s) {
-        SetInkBlack(s);
-        s.MoveToPanel(kSpectrumPoint);
-        s.Quiet();
-    };
+    spectrum.setup = FromBlackAt(kSpectrumPoint);
     spectrum.act = MeasuredClick;
     list.push_back(spectrum);
 
@@ -891,11 +907,7 @@ std::vector<Interaction> Interactions() {
     arrow.name = "value-bar arrow step";
     arrow.changed = {"QueInk", "EdtGreen", "BarGre", "GrayBar"};
     arrow.why = "green 0 to 1; the focus frame leaves GrayBar";
-    arrow.setup = [](Session& s) {
-        SetInkBlack(s);
-        s.MoveToPanel(kBarGreAddArrow);
-        s.Quiet();
-    };
+    arrow.setup = FromBlackAt(kBarGreAddArrow);
     arrow.act = MeasuredClick;
     arrow.ink = std::array<int, 3>{0, 1, 0};
     list.push_back(arrow);
@@ -904,21 +916,13 @@ std::vector<Interaction> Interactions() {
     thumb.name = "thumb drag, full range";
     thumb.changed = {"QueInk", "EdtRed", "BarRed", "BarGre"};
     thumb.why = "red 0 to 255 in 29 steps; the focus frame leaves BarGre";
-    thumb.setup = [](Session& s) {
-        SetInkBlack(s);
-        s.MoveToPanel(kBarRedThumbAt0);
-        s.Quiet();
-    };
+    thumb.setup = FromBlackAt(kBarRedThumbAt0);
     thumb.act = [](Session& s) {
         std::vector<Measure> steps;
-        steps.push_back(s.Act([&] { s.Button(true); }));
-        steps.back().label = "press";
-        for (int dx = 1; dx <= kBarRedThumbTravel; ++dx) {
-            steps.push_back(s.Act([&] { s.MoveToPanel({kBarRedThumbAt0.x + dx, kBarRedThumbAt0.y}); }));
-            steps.back().label = "move";
-        }
-        steps.push_back(s.Act([&] { s.Button(false); }));
-        steps.back().label = "release";
+        Measured(steps, s, "press", [&] { s.Button(true); });
+        for (int dx = 1; dx <= kBarRedThumbTravel; ++dx)
+            Measured(steps, s, "move", [&] { s.MoveToPanel({kBarRedThumbAt0.x + dx, kBarRedThumbAt0.y}); });
+        Measured(steps, s, "release", [&] { s.Button(false); });
         return steps;
     };
     thumb.ink = std::array<int, 3>{255, 0, 0};
@@ -930,11 +934,7 @@ std::vector<Interaction> Interactions() {
     gray.changed = allValues;
     gray.changed.push_back("GrayBar");
     gray.why = "all three 0 to 1";
-    gray.setup = [](Session& s) {
-        SetInkBlack(s);
-        s.MoveToPanel(kGrayBarAddArrow);
-        s.Quiet();
-    };
+    gray.setup = FromBlackAt(kGrayBarAddArrow);
     gray.act = MeasuredClick;
     gray.ink = std::array<int, 3>{1, 1, 1};
     list.push_back(gray);
@@ -995,16 +995,14 @@ std::vector<Interaction> Interactions() {
     drag.act = [](Session& s) {
         std::vector<Measure> m;
         const Point grip{s.PanelAt().x + kBarCorGrip.x, s.PanelAt().y + kBarCorGrip.y};
-        m.push_back(s.Act([&] { s.MoveToClient({grip.x + kDragDx, grip.y + kDragDy}); }));
-        m.back().label = "move there";
+        Measured(m, s, "move there", [&] { s.MoveToClient({grip.x + kDragDx, grip.y + kDragDy}); });
         s.MovePanelBy(kDragDx, kDragDy);
         s.Button(false);
         s.Quiet();
         // And back, so the panel is where the other interactions expect it.
         s.Button(true);
         s.Quiet();
-        m.push_back(s.Act([&] { s.MoveToClient(grip); }));
-        m.back().label = "move back";
+        Measured(m, s, "move back", [&] { s.MoveToClient(grip); });
         s.MovePanelBy(-kDragDx, -kDragDy);
         s.Button(false);
         s.Quiet();
@@ -1233,8 +1231,7 @@ int main(int argc, char** argv) {
                 release.push_back(m[1].ms);
             px = m[0].pixels.Count() + m[1].pixels.Count();
         }
-        const Measure grow = s.Act([&] { s.Resize(s.Width(), s.Height() + 1); }, false);
-        const Measure back = s.Act([&] { s.Resize(s.Width(), s.Height()); }, false);
+        const auto [grow, back] = FullRepaint(s);
         std::printf(
             "probe at %d,%d: press %s ms (n=%d), release %s ms (n=%d), %ld px; resize %.2f / %.2f ms\n",
             o.probe->x, o.probe->y, Range(Summarise(press), 2).c_str(), static_cast<int>(press.size()),
@@ -1245,7 +1242,7 @@ int main(int argc, char** argv) {
     s.Quiet();
     s.Click();
     s.Quiet();
-    const auto teal = s.Pixel({kPanel.x + 150, kPanel.y + 12});
+    const auto teal = PanelPixel(s, kInTitleBar);
     if (!teal || (*teal)[0] != 0 || (*teal)[1] != 128 || (*teal)[2] != 128) {
         std::fprintf(stderr, "the selector panel did not open (title bar not teal)\n");
         s.Snapshot(o.workDir + "/panel-not-open.ppm");
@@ -1306,23 +1303,21 @@ int main(int argc, char** argv) {
             }
             ++r.checksDone;
             if (in.ink) {
-                if (s.Pixel({kPanel.x + kInkInside.x, kPanel.y + kInkInside.y}) == in.ink)
+                if (PanelPixel(s, kInkInside) == in.ink)
                     ++r.checksOk;
             } else if (!in.dragPanel) {
-                const auto c = s.Pixel({kPanel.x + kInkInside.x, kPanel.y + kInkInside.y});
+                const auto c = PanelPixel(s, kInkInside);
                 if (c && *c != std::array<int, 3>{0, 0, 0})
                     ++r.checksOk;
             } else {
-                const auto t = s.Pixel({kPanel.x + 150, kPanel.y + 12});
+                const auto t = PanelPixel(s, kInTitleBar);
                 if (t && (*t)[1] == 128)
                     ++r.checksOk;
             }
         }
-        // One full repaint: the window one pixel taller and back; each resize renders everything.
         if (o.trace)
             std::printf("[trace] %.6f begin full repaint\n", WallNow());
-        const Measure grow = s.Act([&] { s.Resize(s.Width(), s.Height() + 1); }, false);
-        const Measure back = s.Act([&] { s.Resize(s.Width(), s.Height()); }, false);
+        const auto [grow, back] = FullRepaint(s);
         if (rep < 0)
             continue;
         for (const Measure* m : {&grow, &back})
