@@ -98,3 +98,65 @@ TEST_F(FormTest, MainWindowLabelsStandWhereLaidOut) {
     EXPECT_TRUE(anyOf(QRect(10, 250, form->Label4->Width(), form->Label4->Height()), Rgb(0, 0, 0)));
     EXPECT_EQ(shot.pixelColor(177 + 20, 130 + 5), face) << "panel hidden at start";
 }
+
+namespace {
+
+// The widget's own font with the given shaping and kerning.
+QFont Shaped(QFont f, bool kerning) {
+    f.setStyleStrategy(QFont::PreferDefault);
+    f.setKerning(kerning);
+    return f;
+}
+
+// Each widget of the tree as it is now and with the text shaper turned on, kerning as given.
+struct TwoRenderings {
+    QImage plain, shaped;
+};
+
+TwoRenderings RenderBothWays(QWidget* top, QWidget* shown, bool kerning) {
+    QList<QWidget*> all = top->findChildren<QWidget*>();
+    all.prepend(top);
+    std::vector<QFont> fonts;
+    for (QWidget* w : all)
+        fonts.push_back(w->font());
+    TwoRenderings r;
+    r.plain = shown->grab().toImage();
+    for (QWidget* w : all)
+        w->setFont(Shaped(w->font(), kerning));
+    r.shaped = shown->grab().toImage();
+    for (std::size_t i = 0; i < fonts.size(); ++i)
+        all[static_cast<int>(i)]->setFont(fonts[i]);
+    return r;
+}
+
+} // namespace
+
+// Texts are laid out without the text shaper, which costs time on every change of a box; what
+// the window shows must be exactly what the shaper would have placed.
+TEST_F(FormTest, TextsLookTheSameWithoutTheTextShaper) {
+    OpenPanel();
+    ASSERT_EQ(form->EdtRed->font().styleStrategy() & QFont::PreferNoShaping, QFont::PreferNoShaping);
+    {
+        SCOPED_TRACE("the whole window, panel open");
+        const TwoRenderings r = RenderBothWays(form.get(), form->Client(), false);
+        EXPECT_TRUE(r.plain == r.shaped);
+    }
+    // What a box may show: the program's numbers and anything typed or pasted into it.
+    const char16_t* const texts[] = {u"0",         u"128",          u"255",    u"$FF",
+                                     u"0x1F",      u"-17",          u"abc",    u"fi fl ffi",
+                                     u"ção é à",   u"e\u0301 a\u0300", u"WAVE",  u"1234567890",
+                                     u"  7",       u"Täst ÿ"};
+    for (const char16_t* t : texts) {
+        const QString text = QString::fromUtf16(t);
+        SCOPED_TRACE(text.toStdString());
+        form->EdtRed->SetText(text);
+        form->EdtRed->setCursorPosition(0);
+        const TwoRenderings r = RenderBothWays(form->EdtRed, form->EdtRed, false);
+        EXPECT_TRUE(r.plain == r.shaped);
+    }
+    // The comparison sees glyph placement: with kerning, the shaper moves these letters.
+    form->EdtRed->SetText(QStringLiteral("AVAT"));
+    form->EdtRed->setCursorPosition(0);
+    const TwoRenderings kerned = RenderBothWays(form->EdtRed, form->EdtRed, true);
+    EXPECT_FALSE(kerned.plain == kerned.shaped);
+}
