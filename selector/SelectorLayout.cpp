@@ -29,9 +29,8 @@ TLabel* NewValueCaption(QWidget* parent, std::int16_t top, const QString& captio
 }
 
 TEdit* NewBox(QWidget* parent, std::int16_t top) {
-    auto* edit = new TEdit(parent);
+    auto* edit = new TEdit(parent, kBoxFont);
     edit->SetBounds(125, top, 26, 14);
-    edit->SetFont(kBoxFont);
     edit->SetText(QStringLiteral("128"));
     return edit;
 }
@@ -61,6 +60,10 @@ void TForm1::CreateSelectorControls() {
     Mivelo->setVisible(false);
     Mivelo->SetBounds(177, 130, 304, 122);
     Mivelo->SetBevelOuter(TBevelCut::bvRaised);
+    // Every control on the panel that shows text has a font of its own; a box lays its text out
+    // in the inherited font while it is built, so the panel carries the boxes' font, and no other
+    // face is loaded for that.
+    Mivelo->SetFont(kBoxFont);
 
     BevCor2 = NewFrame(Mivelo, 230, 24);
 

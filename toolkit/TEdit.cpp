@@ -61,12 +61,12 @@ private:
     }
 };
 
-TEdit::TEdit(QWidget* parent) : TControlOf<QLineEdit>(parent) {
+TEdit::TEdit(QWidget* parent, const TFont& font) : TControlOf<QLineEdit>(parent), font_(font) {
     AwayWatcher::Instance();
     setFrame(false);
     setTextMargins(1, 0, 1, 0);
     setFocusPolicy(Qt::StrongFocus);
-    setFont(ToQFont(font_));
+    ApplyFont();
     // The box fills its whole rectangle: nothing beneath it needs painting.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -87,6 +87,10 @@ void TEdit::SetFont(const TFont& font) {
     if (font_ == font)
         return;
     font_ = font;
+    ApplyFont();
+}
+
+void TEdit::ApplyFont() {
     setFont(ToQFont(font_));
     QPalette pal = palette();
     pal.setColor(QPalette::Text, ToQColor(font_.Color, pal));

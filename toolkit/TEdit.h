@@ -14,7 +14,8 @@
 
 class TEdit : public TControlOf<QLineEdit> {
 public:
-    explicit TEdit(QWidget* parent);
+    // Built in its font from the start: a box lays its text out while it is being built.
+    explicit TEdit(QWidget* parent, const TFont& font = TFont{});
     ~TEdit() override;
 
     QString Text() const { return text(); }
@@ -39,6 +40,7 @@ private:
     class AwayWatcher;
     // The focus left with the window's activation and has now gone to another control.
     void ExitWhileAway();
+    void ApplyFont();
 
     TFont font_;
 };

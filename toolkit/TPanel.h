@@ -16,6 +16,9 @@ public:
     TColor Color() const { return color_; }
     void SetColor(TColor color);
 
+    // The font its controls take unless they are given their own. The panel shows no text.
+    void SetFont(const TFont& font) { setFont(ToQFont(font)); }
+
     TBevelCut BevelOuter() const { return bevelOuter_; }
     void SetBevelOuter(TBevelCut cut);
 

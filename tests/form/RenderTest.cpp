@@ -142,10 +142,9 @@ TEST_F(FormTest, TextsLookTheSameWithoutTheTextShaper) {
         EXPECT_TRUE(r.plain == r.shaped);
     }
     // What a box may show: the program's numbers and anything typed or pasted into it.
-    const char16_t* const texts[] = {u"0",         u"128",          u"255",    u"$FF",
-                                     u"0x1F",      u"-17",          u"abc",    u"fi fl ffi",
-                                     u"ção é à",   u"e\u0301 a\u0300", u"WAVE",  u"1234567890",
-                                     u"  7",       u"Täst ÿ"};
+    const char16_t* const texts[] = {u"0",    u"128",        u"255",       u"$FF",     u"0x1F",
+                                     u"-17",  u"abc",        u"fi fl ffi", u"ção é à", u"e\u0301 a\u0300",
+                                     u"WAVE", u"1234567890", u"  7",       u"Täst ÿ"};
     for (const char16_t* t : texts) {
         const QString text = QString::fromUtf16(t);
         SCOPED_TRACE(text.toStdString());

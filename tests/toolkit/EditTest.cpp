@@ -203,3 +203,35 @@ TEST_F(EditTest, BoxHasAOnePixelBlackBorder) {
     for (const QPoint p : {QPoint(1, 1), QPoint(w - 2, 1), QPoint(1, h - 2), QPoint(w - 2, h - 2)})
         EXPECT_EQ(look.pixel(p), base) << p.x() << "," << p.y();
 }
+
+// A box built in its font looks exactly like one given that font afterwards, its colour
+// included, whatever font the panel it sits on carries.
+TEST_F(EditTest, BoxBuiltInItsFontLooksLikeOneGivenItLater) {
+    const TFont font{QStringLiteral("Arial"), 9, TFontStyle::fsBold, clRed};
+    for (const TFont& panelFont :
+         {TFont{}, TFont{QStringLiteral("Arial"), 20, TFontStyle::fsRegular, clBlue}}) {
+        SCOPED_TRACE(panelFont.Name.toStdString() + " " + std::to_string(panelFont.Height));
+        panel->SetFont(panelFont);
+        auto* built = new TEdit(panel, font);
+        auto* later = new TEdit(panel);
+        later->SetFont(font);
+        for (TEdit* e : {built, later}) {
+            e->SetBounds(150, 150, 40, 14);
+            e->SetText(QStringLiteral("128"));
+            e->setCursorPosition(0);
+            e->show();
+        }
+        EXPECT_EQ(built->Font(), font);
+        const QImage a = built->grab().toImage();
+        const QImage b = later->grab().toImage();
+        EXPECT_TRUE(a == b);
+        // The text is drawn in the font's colour.
+        bool red = false;
+        for (int y = 0; y < a.height() && !red; ++y)
+            for (int x = 0; x < a.width() && !red; ++x)
+                red = a.pixelColor(x, y).red() > 200 && a.pixelColor(x, y).green() < 60;
+        EXPECT_TRUE(red);
+        delete built;
+        delete later;
+    }
+}
