@@ -800,6 +800,8 @@ private:
     Point panel_ = kPanel;
 };
 
+constexpr Point kFloorLabel{20, 16}; // on the floor's label, in its client area
+
 // Points inside the panel, relative to its corner.
 constexpr Point kLigaSeletor{53, 98}; // client coordinates
 Point Cell(int cell) {
@@ -1211,6 +1213,27 @@ int main(int argc, char** argv) {
             failed, late);
     std::fflush(stdout);
 
+    // ---- The floor's answer to a press on its label, which only recolours the label: what the
+    // toolkit and the X server take for the smallest repaint that input can cause.
+    std::vector<double> floorPress;
+    long floorPressPx = 0;
+    if (!o.probe) {
+        Session f(x, o);
+        if (f.Start(o.floor, display, log, &error)) {
+            f.MoveToClient(kFloorLabel);
+            f.Quiet();
+            for (int i = -1; i < 2 * o.reps; ++i) {
+                const Measure press = f.Act([&] { f.Button(true); });
+                f.Act([&] { f.Button(false); }, false);
+                // Only presses that did recolour the label count.
+                if (i >= 0 && press.repainted && press.changed.Count() > 0) {
+                    floorPress.push_back(press.ms);
+                    floorPressPx = press.pixels.Count();
+                }
+            }
+        }
+    }
+
     // ---- Interaction
     Session s(x, o);
     if (!s.Start(o.program, display, log, &error)) {
@@ -1346,6 +1369,14 @@ int main(int argc, char** argv) {
         Range(full, 2).c_str(), Fixed(fullFirst.median, 2).c_str(), fullResizePx, full.n);
     std::printf("  for comparison, uncover (blit from the backing store): %s ms, %ld px (n=%d)\n",
                 Range(expose, 2).c_str(), fullExposePx, expose.n);
+    if (!floorPress.empty()) {
+        const Stats fp = Summarise(floorPress);
+        std::printf(
+            "  for comparison, the floor recolouring its one label on a press: %s ms, %ld px (n=%d),\n"
+            "    %s of the full repaint above\n",
+            Range(fp, 2).c_str(), floorPressPx, fp.n,
+            Fixed(full.median > 0 ? fp.median / full.median : 0, 2).c_str());
+    }
     std::printf("\n  %-22s %9s %9s %9s %7s  %-22s %5s %6s  %-6s %-6s %s\n", "interaction", "repainted",
                 "changed", "controls", "extra", "time ms (median, min-max)", "/full", "1st ms", "pixels",
                 "time", "check");
