@@ -38,5 +38,6 @@ exec "$build/bench/mivelo_benchdrive" \
     --floor "$build/bench/mivelo_floor" \
     --program-startup "$build/bench/mivelo_bench_startup" \
     --floor-startup "$build/bench/mivelo_floor_startup" \
+    --interactions "$build/bench/mivelo_bench_interactions" \
     --work-dir "$build/results" \
     "$@"

@@ -69,6 +69,7 @@ struct Options {
     std::string floor;          // the floor
     std::string programStartup; // the program, ending after its first frame (for callgrind)
     std::string floorStartup;   // the floor, likewise
+    std::string interactions;   // counts each interaction's instructions on the offscreen platform
     std::string workDir = "/tmp";
     int runs = 15;    // start-ups of each
     int reps = 5;     // repetitions of each interaction
@@ -85,7 +86,8 @@ void Usage() {
     std::fprintf(
         stderr,
         "usage: mivelo_benchdrive --program EXE --floor EXE [--program-startup EXE --floor-startup EXE]\n"
-        "                         [--work-dir DIR] [--runs N] [--reps N] [--quiet-ms N]\n"
+        "                         [--interactions EXE] [--work-dir DIR] [--runs N] [--reps N] [--quiet-ms "
+        "N]\n"
         "                         [--own-display] [--no-callgrind] [--details] [--trace]\n"
         "                         [--only NAME] [--probe X,Y]\n");
 }
@@ -113,6 +115,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             o.programStartup = value();
         else if (a == "--floor-startup")
             o.floorStartup = value();
+        else if (a == "--interactions")
+            o.interactions = value();
         else if (a == "--work-dir")
             o.workDir = value();
         else if (a == "--runs")
@@ -1069,22 +1073,62 @@ std::string RectList(const std::vector<Rect>& rects) {
 
 // ---- Callgrind -------------------------------------------------------------------------------
 
-// Total instructions of the first dump (start-up up to the first frame), or of the whole run when
-// the program made no dump of its own.
-std::optional<long long> CallgrindTotal(const std::string& base) {
-    for (const std::string& path : {base + ".1", base}) {
-        std::ifstream in(path);
-        if (!in)
-            continue;
-        std::string line;
-        while (std::getline(in, line)) {
-            for (const char* key : {"totals:", "summary:"}) {
-                if (line.rfind(key, 0) == 0)
-                    return std::atoll(line.c_str() + std::strlen(key));
+// One profile file: the name the program gave its dump (empty for the final one) and its total.
+struct Dump {
+    std::string name;
+    long long total = 0;
+};
+
+std::optional<Dump> ReadDump(const std::string& path) {
+    std::ifstream in(path);
+    if (!in)
+        return std::nullopt;
+    Dump d;
+    const std::string trigger = "desc: Trigger: Client Request: ";
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(trigger, 0) == 0)
+            d.name = line.substr(trigger.size());
+        for (const char* key : {"totals:", "summary:"}) {
+            if (line.rfind(key, 0) == 0) {
+                d.total = std::atoll(line.c_str() + std::strlen(key));
+                return d;
             }
         }
     }
     return std::nullopt;
+}
+
+// Total instructions of the first dump (start-up up to the first frame), or of the whole run when
+// the program made no dump of its own.
+std::optional<long long> CallgrindTotal(const std::string& base) {
+    for (const std::string& path : {base + ".1", base})
+        if (const auto d = ReadDump(path))
+            return d->total;
+    return std::nullopt;
+}
+
+// The interaction counts: each dump named "name|units" holds the instructions of that many units
+// (repetitions or pointer steps) of one interaction; the others (warm-up rounds) are left out.
+struct Counted {
+    std::string name;
+    double perUnit = 0;
+};
+
+std::vector<Counted> InteractionCounts(const std::string& base) {
+    std::vector<Counted> out;
+    for (int n = 1;; ++n) {
+        const auto d = ReadDump(base + "." + std::to_string(n));
+        if (!d)
+            break;
+        const auto bar = d->name.rfind('|');
+        if (bar == std::string::npos)
+            continue;
+        const int units = std::atoi(d->name.c_str() + bar + 1);
+        if (units > 0)
+            out.push_back({d->name.substr(0, bar), static_cast<double>(d->total) / units});
+    }
+    return out;
 }
 
 // ---- Printing --------------------------------------------------------------------------------
@@ -1463,6 +1507,39 @@ int main(int argc, char** argv) {
                         runs[0].out.c_str(), runs[1].out.c_str());
         } else {
             std::printf("  callgrind gave no totals (see %s/callgrind.log)\n", o.workDir.c_str());
+        }
+    }
+    if (o.callgrind && !o.interactions.empty()) {
+        std::printf(
+            "\nInstructions of each interaction (valgrind --tool=callgrind of mivelo_bench_interactions,\n"
+            "Qt's offscreen platform: the program's own handling and painting, without the X server)\n");
+        std::fflush(stdout);
+        const std::string out = o.workDir + "/callgrind.interactions.out";
+        // The dumps of an earlier run, numbered from 1, would be read as this run's.
+        for (int n = 1; std::remove((out + "." + std::to_string(n)).c_str()) == 0; ++n) {
+        }
+        std::remove(out.c_str());
+        const pid_t pid = Spawn({"valgrind", "--tool=callgrind", "--collect-atstart=no",
+                                 "--callgrind-out-file=" + out, o.interactions},
+                                {"QT_QPA_PLATFORM=offscreen"}, o.workDir + "/callgrind.log");
+        int status = 0;
+        const bool ended = WaitFor(pid, std::chrono::seconds(300), &status);
+        if (!ended)
+            Stop(pid);
+        const std::vector<Counted> counts = InteractionCounts(out);
+        const auto fullCount = std::find_if(counts.begin(), counts.end(),
+                                            [](const Counted& c) { return c.name == "full repaint"; });
+        if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || fullCount == counts.end()) {
+            std::printf("  the counting run failed (see %s/callgrind.log)\n", o.workDir.c_str());
+        } else {
+            std::printf("  %-22s %12s %7s\n", "", "Ir", "/full");
+            for (const Counted& c : counts)
+                std::printf("  %-22s %12.0f %7s\n", c.name.c_str(), c.perUnit,
+                            Fixed(c.perUnit / fullCount->perUnit, 3).c_str());
+            std::printf(
+                "  (each click or key: press and release; each drag step: one pointer event; full repaint:\n"
+                "  a one-pixel resize, as above; every repetition checked afterwards; profiles: %s.N)\n",
+                out.c_str());
         }
     }
     return 0;

@@ -1,0 +1,183 @@
+// Instructions of each selector interaction, for callgrind (started with --collect-atstart=no):
+// only each input event and the handling and repainting it causes are counted, on Qt's offscreen
+// platform, so neither the X server nor the event path through it takes part. Each repetition is
+// set up uncounted, and checked afterwards; a wrong result ends the program with an error. After
+// the repetitions of one interaction the counts are dumped under "name|units", units being what
+// the total is to be divided by (repetitions, or pointer steps for the drags).
+
+#include <QApplication>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#if defined(MIVELO_HAVE_CALLGRIND_H)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(name) (void)(name)
+#endif
+
+#include "ColorState.h"
+#include "Form1.h"
+#include "TApplication.h"
+#include "Ui.h"
+
+namespace {
+
+constexpr int kReps = 20;
+
+// Points of the panel, relative to its corner (as in the benchmark driver).
+QPoint Cell(int cell) {
+    return {11 + (cell % 4) * 16 + 8, 25 + (cell / 4) * 16 + 8};
+}
+constexpr int kCellBlack = 0, kCellRed = 12, kCellWhite = 15;
+const QPoint kSpectrumPoint{231 + 20, 25 + 10};
+const QPoint kBarGreAddArrow{154 + 62, 45 + 5};
+const QPoint kGrayBarAddArrow{135 + 79, 102 + 6};
+const QPoint kBarRedThumbAt0{154 + 20, 30 + 5};
+constexpr int kBarRedThumbTravel = 29;
+const QPoint kGiroCor{88, 107};
+const QPoint kEdtBlue{138, 65};
+const QPoint kBarCorGrip{285, 12};
+constexpr int kDragDx = 8, kDragDy = 6;
+
+// Delivers what the input posted, the repaint among it.
+void Settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// Counts what f does, with everything it causes.
+void Counted(const std::function<void()>& f) {
+    CALLGRIND_TOGGLE_COLLECT;
+    f();
+    Settle();
+    CALLGRIND_TOGGLE_COLLECT;
+}
+
+struct Interaction {
+    std::string name;
+    std::function<void()> setup;
+    std::function<int()> act; // the counted events; gives how many units the count is for
+    std::function<bool()> check;
+};
+
+} // namespace
+
+int main() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication application;
+    TForm1 form;
+    Form1 = &form;
+    if (!ui::ShowAndActivate(&form)) {
+        std::fprintf(stderr, "the window did not come up\n");
+        return 1;
+    }
+    QWidget* panel = form.Mivelo;
+    auto click = [&](QPoint p) {
+        ui::Click(panel, p);
+        Settle();
+    };
+    auto fromBlack = [&] { click(Cell(kCellBlack)); };
+    auto countedClick = [&](QPoint p) {
+        Counted([&] { ui::Press(panel, p); });
+        Counted([&] { ui::Release(panel, p); });
+        return 1;
+    };
+    const QPoint panelHome(form.Mivelo->Left(), form.Mivelo->Top());
+    ui::Click(form.SpeedButton1);
+    Settle();
+
+    const std::vector<Interaction> list = {
+        {"palette pick", fromBlack, [&] { return countedClick(Cell(kCellRed)); },
+         [] { return Ink == 0x0000FF; }},
+        {"spectrum pick", fromBlack, [&] { return countedClick(kSpectrumPoint); },
+         [] { return Red > 0 && Green > 0 && Blue > 0; }},
+        {"value-bar arrow step", fromBlack, [&] { return countedClick(kBarGreAddArrow); },
+         [] { return Ink == 0x000100; }},
+        {"thumb drag, a step", fromBlack,
+         [&] {
+             Counted([&] { ui::Press(panel, kBarRedThumbAt0); });
+             for (int dx = 1; dx <= kBarRedThumbTravel; ++dx)
+                 Counted([&] { ui::MoveTo(panel, kBarRedThumbAt0 + QPoint(dx, 0)); });
+             Counted([&] { ui::Release(panel, kBarRedThumbAt0 + QPoint(kBarRedThumbTravel, 0)); });
+             return kBarRedThumbTravel + 2;
+         },
+         [] { return Ink == 0x0000FF; }},
+        {"brightness step", fromBlack, [&] { return countedClick(kGrayBarAddArrow); },
+         [] { return Ink == 0x010101; }},
+        {"swap",
+         [&] {
+             click(Cell(kCellWhite));
+             click(kGiroCor);
+             fromBlack();
+         },
+         [&] { return countedClick(kGiroCor); }, [] { return Ink == 0xFFFFFF && Paper == 0x000000; }},
+        {"typed value + Enter",
+         [&] {
+             fromBlack();
+             click(kEdtBlue);
+             ui::Key(panel, Qt::Key_End);
+             for (int i = 0; i < 4; ++i)
+                 ui::Key(panel, Qt::Key_Backspace);
+             ui::Type(panel, "200");
+             Settle();
+         },
+         [&] {
+             Counted([&] { ui::Key(panel, Qt::Key_Return); });
+             ui::Key(panel, Qt::Key_Tab);
+             Settle();
+             return 1;
+         },
+         [] { return Ink == 0xC80000; }},
+        {"panel drag, a step",
+         [&] {
+             ui::Press(form.BarCor, kBarCorGrip - QPoint(20, 5));
+             Settle();
+         },
+         [&] {
+             // The title bar moves with the panel: the pointer is given in the window's terms.
+             QWidget* client = form.Client();
+             const QPoint grip = panelHome + kBarCorGrip;
+             Counted([&] { ui::MoveTo(client, grip + QPoint(kDragDx, kDragDy)); });
+             const bool moved = form.Mivelo->Left() == panelHome.x() + kDragDx;
+             Counted([&] { ui::MoveTo(client, grip); });
+             ui::Release(client, grip);
+             Settle();
+             return moved ? 2 : 0;
+         },
+         [&] { return form.Mivelo->Left() == panelHome.x() && form.Mivelo->Top() == panelHome.y(); }},
+        {"full repaint", [] {},
+         [&] {
+             Counted([&] { form.resize(form.width(), form.height() + 1); });
+             Counted([&] { form.resize(form.width(), form.height() - 1); });
+             return 2;
+         },
+         [] { return true; }},
+    };
+
+    for (const Interaction& in : list) {
+        int units = 0;
+        for (int rep = 0; rep <= kReps; ++rep) {
+            in.setup();
+            // The first round, counted too, is left out below: it fills caches the others find.
+            const int n = in.act();
+            if (n == 0 || !in.check()) {
+                std::fprintf(stderr, "%s: repetition %d did not end as it should\n", in.name.c_str(), rep);
+                return 1;
+            }
+            if (rep == 0) {
+                CALLGRIND_DUMP_STATS_AT("warm-up");
+                continue;
+            }
+            units += n;
+        }
+        // Named: the request reads the text after the statement that takes its address.
+        const std::string dump = in.name + "|" + std::to_string(units);
+        CALLGRIND_DUMP_STATS_AT(dump.c_str());
+    }
+    Form1 = nullptr;
+    return 0;
+}
