@@ -20,6 +20,7 @@
 
 #include "ColorState.h"
 #include "Form1.h"
+#include "SelectorPoints.h"
 #include "TApplication.h"
 #include "Ui.h"
 
@@ -27,20 +28,9 @@ namespace {
 
 constexpr int kReps = 20;
 
-// Points of the panel, relative to its corner (as in the benchmark driver).
-QPoint Cell(int cell) {
-    return {11 + (cell % 4) * 16 + 8, 25 + (cell / 4) * 16 + 8};
+QPoint At(Point p) {
+    return {p.x, p.y};
 }
-constexpr int kCellBlack = 0, kCellRed = 12, kCellWhite = 15;
-const QPoint kSpectrumPoint{231 + 20, 25 + 10};
-const QPoint kBarGreAddArrow{154 + 62, 45 + 5};
-const QPoint kGrayBarAddArrow{135 + 79, 102 + 6};
-const QPoint kBarRedThumbAt0{154 + 20, 30 + 5};
-constexpr int kBarRedThumbTravel = 29;
-const QPoint kGiroCor{88, 107};
-const QPoint kEdtBlue{138, 65};
-const QPoint kBarCorGrip{285, 12};
-constexpr int kDragDx = 8, kDragDy = 6;
 
 // Delivers what the input posted, the repaint among it.
 void Settle() {
@@ -80,7 +70,7 @@ int main() {
         ui::Click(panel, p);
         Settle();
     };
-    auto fromBlack = [&] { click(Cell(kCellBlack)); };
+    auto fromBlack = [&] { click(At(Cell(kCellBlack))); };
     auto countedClick = [&](QPoint p) {
         Counted([&] { ui::Press(panel, p); });
         Counted([&] { ui::Release(panel, p); });
@@ -91,34 +81,34 @@ int main() {
     Settle();
 
     const std::vector<Interaction> list = {
-        {"palette pick", fromBlack, [&] { return countedClick(Cell(kCellRed)); },
+        {"palette pick", fromBlack, [&] { return countedClick(At(Cell(kCellRed))); },
          [] { return Ink == 0x0000FF; }},
-        {"spectrum pick", fromBlack, [&] { return countedClick(kSpectrumPoint); },
+        {"spectrum pick", fromBlack, [&] { return countedClick(At(kSpectrumPoint)); },
          [] { return Red > 0 && Green > 0 && Blue > 0; }},
-        {"value-bar arrow step", fromBlack, [&] { return countedClick(kBarGreAddArrow); },
+        {"value-bar arrow step", fromBlack, [&] { return countedClick(At(kBarGreAddArrow)); },
          [] { return Ink == 0x000100; }},
         {"thumb drag, a step", fromBlack,
          [&] {
-             Counted([&] { ui::Press(panel, kBarRedThumbAt0); });
+             Counted([&] { ui::Press(panel, At(kBarRedThumbAt0)); });
              for (int dx = 1; dx <= kBarRedThumbTravel; ++dx)
-                 Counted([&] { ui::MoveTo(panel, kBarRedThumbAt0 + QPoint(dx, 0)); });
-             Counted([&] { ui::Release(panel, kBarRedThumbAt0 + QPoint(kBarRedThumbTravel, 0)); });
+                 Counted([&] { ui::MoveTo(panel, At(kBarRedThumbAt0) + QPoint(dx, 0)); });
+             Counted([&] { ui::Release(panel, At(kBarRedThumbAt0) + QPoint(kBarRedThumbTravel, 0)); });
              return kBarRedThumbTravel + 2;
          },
          [] { return Ink == 0x0000FF; }},
-        {"brightness step", fromBlack, [&] { return countedClick(kGrayBarAddArrow); },
+        {"brightness step", fromBlack, [&] { return countedClick(At(kGrayBarAddArrow)); },
          [] { return Ink == 0x010101; }},
         {"swap",
          [&] {
-             click(Cell(kCellWhite));
-             click(kGiroCor);
+             click(At(Cell(kCellWhite)));
+             click(At(kGiroCor));
              fromBlack();
          },
-         [&] { return countedClick(kGiroCor); }, [] { return Ink == 0xFFFFFF && Paper == 0x000000; }},
+         [&] { return countedClick(At(kGiroCor)); }, [] { return Ink == 0xFFFFFF && Paper == 0x000000; }},
         {"typed value + Enter",
          [&] {
              fromBlack();
-             click(kEdtBlue);
+             click(At(kEdtBlue));
              ui::Key(panel, Qt::Key_End);
              for (int i = 0; i < 4; ++i)
                  ui::Key(panel, Qt::Key_Backspace);
@@ -134,13 +124,13 @@ int main() {
          [] { return Ink == 0xC80000; }},
         {"panel drag, a step",
          [&] {
-             ui::Press(form.BarCor, kBarCorGrip - QPoint(20, 5));
+             ui::Press(form.BarCor, At(kBarCorGrip) - QPoint(20, 5));
              Settle();
          },
          [&] {
              // The title bar moves with the panel: the pointer is given in the window's terms.
              QWidget* client = form.Client();
-             const QPoint grip = panelHome + kBarCorGrip;
+             const QPoint grip = panelHome + At(kBarCorGrip);
              Counted([&] { ui::MoveTo(client, grip + QPoint(kDragDx, kDragDy)); });
              const bool moved = form.Mivelo->Left() == panelHome.x() + kDragDx;
              Counted([&] { ui::MoveTo(client, grip); });

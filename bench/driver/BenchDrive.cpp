@@ -45,6 +45,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../SelectorPoints.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -57,10 +59,6 @@ double Ms(Clock::duration d) {
 double WallNow() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
-
-struct Point {
-    int x = 0, y = 0;
-};
 
 // ---- Options ---------------------------------------------------------------------------------
 
@@ -542,8 +540,6 @@ struct Control {
     Rect r;
 };
 
-constexpr Point kPanel{177, 130};
-
 Rect InPanel(int x, int y, int w, int h) {
     return {kPanel.x + x, kPanel.y + y, w, h};
 }
@@ -806,23 +802,10 @@ private:
 
 constexpr Point kFloorLabel{20, 16}; // on the floor's label, in its client area
 
-// Points inside the panel, relative to its corner.
 constexpr Point kLigaSeletor{53, 98}; // client coordinates
-Point Cell(int cell) {
-    return {11 + (cell % 4) * 16 + 8, 25 + (cell / 4) * 16 + 8};
-} // palette cell centre
-constexpr int kCellBlack = 0, kCellRed = 12, kCellWhite = 15;
-constexpr Point kSpectrumPoint{231 + 20, 25 + 10}; // a light colour: red, green and blue all above 0
-constexpr Point kBarGreAddArrow{154 + 62, 45 + 5};
-constexpr Point kGrayBarAddArrow{135 + 79, 102 + 6};
-constexpr Point kBarRedThumbAt0{154 + 20, 30 + 5}; // thumb of a 70-pixel bar at 0: x 16..24
-constexpr int kBarRedThumbTravel = 29;             // groove 38 pixels less a 9-pixel thumb
-constexpr Point kGiroCor{88, 107};
-constexpr Point kEdtBlue{138, 65};
-constexpr Point kBarCorGrip{285, 12};
+// Points inside the panel, relative to its corner, that the checks read.
 constexpr Point kInkInside{113, 106};
 constexpr Point kInTitleBar{150, 12};
-constexpr int kDragDx = 8, kDragDy = 6; // one step of the panel drag
 
 struct Interaction {
     std::string name;
