@@ -84,9 +84,8 @@ void Usage() {
     std::fprintf(
         stderr,
         "usage: mivelo_benchdrive --program EXE --floor EXE [--program-startup EXE --floor-startup EXE]\n"
-        "                         [--interactions EXE] [--work-dir DIR] [--runs N] [--reps N] [--quiet-ms "
-        "N]\n"
-        "                         [--own-display] [--no-callgrind] [--details] [--trace]\n"
+        "                         [--interactions EXE] [--work-dir DIR] [--runs N] [--reps N]\n"
+        "                         [--quiet-ms N] [--own-display] [--no-callgrind] [--details] [--trace]\n"
         "                         [--only NAME] [--probe X,Y]\n");
 }
 
