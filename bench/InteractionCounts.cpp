@@ -77,6 +77,7 @@ int main() {
         return 1;
     };
     const QPoint panelHome(form.Mivelo->Left(), form.Mivelo->Top());
+    const QSize windowSize = form.size();
     ui::Click(form.SpeedButton1);
     Settle();
 
@@ -142,10 +143,11 @@ int main() {
         {"full repaint", [] {},
          [&] {
              Counted([&] { form.resize(form.width(), form.height() + 1); });
+             const bool grown = form.height() == windowSize.height() + 1;
              Counted([&] { form.resize(form.width(), form.height() - 1); });
-             return 2;
+             return grown ? 2 : 0;
          },
-         [] { return true; }},
+         [&] { return form.size() == windowSize; }},
     };
 
     for (const Interaction& in : list) {
