@@ -82,17 +82,27 @@ struct Channels {
     double blue;
 };
 
-// HSL to RGB at saturation 1, channels in 0..1. The weakest channel is max(0, 2L - 1), the strongest
-// min(1, 2L), and the third moves between them across each 60-degree sector.
-Channels fullySaturated(double hue, double lightness) {
-    const double weak = std::max(0.0, 2.0 * lightness - 1.0);
-    const double strong = std::min(1.0, 2.0 * lightness);
+// Where a hue lies on the colour circle: its 60-degree sector (0 red to yellow, ... 5 magenta to
+// red) and how far along it, 0..1.
+struct HuePlace {
+    int sector;
+    double along;
+};
+
+HuePlace placeOf(double hue) {
     const double sixths = std::fmod(hue, 360.0) / 60.0; // 360 is red again
     const int sector = std::clamp(static_cast<int>(sixths), 0, 5);
-    const double along = sixths - sector;
-    const double rising = weak + (strong - weak) * along;
-    const double falling = weak + (strong - weak) * (1.0 - along);
-    switch (sector) {
+    return {sector, sixths - sector};
+}
+
+// HSL to RGB at saturation 1, channels in 0..1. The weakest channel is max(0, 2L - 1), the strongest
+// min(1, 2L), and the third moves between them across each 60-degree sector.
+Channels fullySaturated(HuePlace hue, double lightness) {
+    const double weak = std::max(0.0, 2.0 * lightness - 1.0);
+    const double strong = std::min(1.0, 2.0 * lightness);
+    const double rising = weak + (strong - weak) * hue.along;
+    const double falling = weak + (strong - weak) * (1.0 - hue.along);
+    switch (hue.sector) {
     case 0: // red to yellow
         return {strong, rising, weak};
     case 1: // yellow to green
@@ -112,15 +122,20 @@ int scaled(double channel, double scale) {
     return static_cast<int>(std::lround(channel * scale));
 }
 
+// Built before the first frame, so each column's hue is placed once and each row is written
+// straight into its scan line.
 QImage buildSpectrum() {
+    std::array<HuePlace, kSide> columns{};
+    for (int x = 0; x < kSide; ++x)
+        columns[static_cast<std::size_t>(x)] = placeOf(follow(kHue, x));
     QImage image(kSide, kSide, QImage::Format_RGB32);
     for (int y = 0; y < kSide; ++y) {
         const double lightness = follow(kLightness, y);
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < kSide; ++x) {
-            const Channels c = fullySaturated(follow(kHue, x), lightness);
-            image.setPixel(
-                x, y,
-                qRgb(scaled(c.red, kRedScale), scaled(c.green, kGreenScale), scaled(c.blue, kBlueScale)));
+            const Channels c = fullySaturated(columns[static_cast<std::size_t>(x)], lightness);
+            line[x] =
+                qRgb(scaled(c.red, kRedScale), scaled(c.green, kGreenScale), scaled(c.blue, kBlueScale));
         }
     }
     return image;
