@@ -395,7 +395,7 @@ struct StartupSample {
 std::vector<std::string> ProgramEnv(const std::string& display) {
     return {"DISPLAY=" + display,          "QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORMTHEME",
             "QT_STYLE_OVERRIDE",           "QT_SCALE_FACTOR",     "QT_SCREEN_SCALE_FACTORS",
-            "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI"};
+            "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI",         "MIVELO_FLOOR_LABELS"};
 }
 
 // A program under watch: its main window and the damage object on it.
@@ -419,12 +419,14 @@ void Drain(XConn& x) {
 // root gets a damage object before it can be mapped, so nothing drawn into it is missed; the main
 // window is the first of them to be mapped.
 std::optional<Watched> StartWatched(XConn& x, const std::string& exe, const std::string& display,
-                                    const std::string& log) {
+                                    const std::string& log, const std::vector<std::string>& extraEnv = {}) {
     Drain(x);
     std::map<Window, Damage> candidates;
     Watched w;
     w.start = Clock::now();
-    w.pid = Spawn({exe}, ProgramEnv(display), log);
+    std::vector<std::string> env = ProgramEnv(display);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    w.pid = Spawn({exe}, env, log);
     const auto deadline = w.start + std::chrono::seconds(20);
     XEvent ev;
     Clock::time_point at;
@@ -614,9 +616,9 @@ class Session {
 public:
     Session(XConn& x, const Options& o) : x_(x), o_(o) {}
 
-    bool Start(const std::string& exe, const std::string& display, const std::string& log,
-               std::string* error) {
-        auto w = StartWatched(x_, exe, display, log);
+    bool Start(const std::string& exe, const std::string& display, const std::string& log, std::string* error,
+               const std::vector<std::string>& extraEnv = {}) {
+        auto w = StartWatched(x_, exe, display, log, extraEnv);
         if (!w) {
             *error = "the program's window did not appear";
             return false;
@@ -1002,6 +1004,43 @@ std::vector<Interaction> Interactions() {
     return list;
 }
 
+// The most controls that one interaction changes.
+int BusiestInteractionControls() {
+    std::size_t most = 1;
+    for (const Interaction& in : Interactions())
+        most = std::max(most, in.changed.size());
+    return static_cast<int>(most);
+}
+
+struct FloorPress {
+    std::vector<double> times; // of the presses that recoloured every label
+    long px = 0;               // repainted by one of them
+};
+
+// Presses on the floor's first label, with the floor showing `labels` labels; a press counts only
+// when it recoloured the labels and repainted `labels` times what one label takes (`onePx`; 0 when
+// that is what is being measured).
+FloorPress MeasureFloorPress(XConn& x, const Options& o, const std::string& display, const std::string& log,
+                             int labels, long onePx) {
+    FloorPress result;
+    Session f(x, o);
+    std::string error;
+    if (!f.Start(o.floor, display, log, &error, {"MIVELO_FLOOR_LABELS=" + std::to_string(labels)}))
+        return result;
+    f.MoveToClient(kFloorLabel);
+    f.Quiet();
+    for (int i = -1; i < 2 * o.reps; ++i) {
+        const Measure press = f.Act([&] { f.Button(true); });
+        f.Act([&] { f.Button(false); }, false);
+        const long px = press.pixels.Count();
+        if (i >= 0 && press.repainted && press.changed.Count() > 0 && (onePx == 0 || px == labels * onePx)) {
+            result.times.push_back(press.ms);
+            result.px = px;
+        }
+    }
+    return result;
+}
+
 PixelSet ExpectedMask(const Interaction& in, int w, int h) {
     PixelSet m(w, h);
     for (const std::string& name : in.changed)
@@ -1240,24 +1279,14 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     // ---- The floor's answer to a press on its label, which only recolours the label: what the
-    // toolkit and the X server take for the smallest repaint that input can cause.
-    std::vector<double> floorPress;
-    long floorPressPx = 0;
+    // toolkit and the X server take for the smallest repaint that input can cause. And the same
+    // with as many labels recoloured at once as the busiest interaction changes controls.
+    FloorPress floorPress, floorPressMany;
+    const int manyLabels = BusiestInteractionControls();
     if (!o.probe) {
-        Session f(x, o);
-        if (f.Start(o.floor, display, log, &error)) {
-            f.MoveToClient(kFloorLabel);
-            f.Quiet();
-            for (int i = -1; i < 2 * o.reps; ++i) {
-                const Measure press = f.Act([&] { f.Button(true); });
-                f.Act([&] { f.Button(false); }, false);
-                // Only presses that did recolour the label count.
-                if (i >= 0 && press.repainted && press.changed.Count() > 0) {
-                    floorPress.push_back(press.ms);
-                    floorPressPx = press.pixels.Count();
-                }
-            }
-        }
+        floorPress = MeasureFloorPress(x, o, display, log, 1, 0);
+        if (!floorPress.times.empty())
+            floorPressMany = MeasureFloorPress(x, o, display, log, manyLabels, floorPress.px);
     }
 
     // ---- Interaction
@@ -1395,13 +1424,24 @@ int main(int argc, char** argv) {
         Range(full, 2).c_str(), Fixed(fullFirst.median, 2).c_str(), fullResizePx, full.n);
     std::printf("  for comparison, uncover (blit from the backing store): %s ms, %ld px (n=%d)\n",
                 Range(expose, 2).c_str(), fullExposePx, expose.n);
-    if (!floorPress.empty()) {
-        const Stats fp = Summarise(floorPress);
+    if (!floorPress.times.empty()) {
+        const Stats fp = Summarise(floorPress.times);
         std::printf(
             "  for comparison, the floor recolouring its one label on a press: %s ms, %ld px (n=%d),\n"
             "    %s of the full repaint above\n",
-            Range(fp, 2).c_str(), floorPressPx, fp.n,
+            Range(fp, 2).c_str(), floorPress.px, fp.n,
             Fixed(full.median > 0 ? fp.median / full.median : 0, 2).c_str());
+        if (!floorPressMany.times.empty()) {
+            const Stats fm = Summarise(floorPressMany.times);
+            std::printf(
+                "  and recolouring %d labels at once, as many controls as the busiest interaction changes:\n"
+                "    %s ms, %ld px (n=%d), %s of the full repaint above\n",
+                manyLabels, Range(fm, 2).c_str(), floorPressMany.px, fm.n,
+                Fixed(full.median > 0 ? fm.median / full.median : 0, 2).c_str());
+        } else {
+            std::printf("  (the floor with %d labels did not repaint all of them on a press; left out)\n",
+                        manyLabels);
+        }
     }
     std::printf("\n  %-22s %9s %9s %9s %7s  %-22s %5s %6s  %-6s %-6s %s\n", "interaction", "repainted",
                 "changed", "controls", "extra", "time ms (median, min-max)", "/full", "1st ms", "pixels",
