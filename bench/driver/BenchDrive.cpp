@@ -1004,10 +1004,10 @@ std::vector<Interaction> Interactions() {
     return list;
 }
 
-// The most controls that one interaction changes.
-int BusiestInteractionControls() {
+// The most controls that one of the interactions changes.
+int BusiestInteractionControls(const std::vector<Interaction>& list) {
     std::size_t most = 1;
-    for (const Interaction& in : Interactions())
+    for (const Interaction& in : list)
         most = std::max(most, in.changed.size());
     return static_cast<int>(most);
 }
@@ -1281,8 +1281,9 @@ int main(int argc, char** argv) {
     // ---- The floor's answer to a press on its label, which only recolours the label: what the
     // toolkit and the X server take for the smallest repaint that input can cause. And the same
     // with as many labels recoloured at once as the busiest interaction changes controls.
+    std::vector<Interaction> list = Interactions();
     FloorPress floorPress, floorPressMany;
-    const int manyLabels = BusiestInteractionControls();
+    const int manyLabels = BusiestInteractionControls(list);
     if (!o.probe) {
         floorPress = MeasureFloorPress(x, o, display, log, 1, 0);
         if (!floorPress.times.empty())
@@ -1328,7 +1329,6 @@ int main(int argc, char** argv) {
     }
     s.Snapshot(o.workDir + "/panel-open.ppm");
 
-    std::vector<Interaction> list = Interactions();
     if (!o.only.empty())
         std::erase_if(list, [&](const Interaction& in) { return in.name.find(o.only) == std::string::npos; });
     struct Result {
@@ -1415,6 +1415,7 @@ int main(int argc, char** argv) {
     s.Snapshot(o.workDir + "/after-interactions.ppm");
 
     const Stats full = Summarise(fullResize);
+    const auto shareOfFull = [&](double ms) { return full.median > 0 ? ms / full.median : 0; };
     const Stats fullFirst = Summarise(fullResizeFirst);
     const Stats expose = Summarise(fullExpose);
     std::printf("\nInteraction (selector panel open; window %dx%d = %d px)\n", s.Width(), s.Height(),
@@ -1429,15 +1430,14 @@ int main(int argc, char** argv) {
         std::printf(
             "  for comparison, the floor recolouring its one label on a press: %s ms, %ld px (n=%d),\n"
             "    %s of the full repaint above\n",
-            Range(fp, 2).c_str(), floorPress.px, fp.n,
-            Fixed(full.median > 0 ? fp.median / full.median : 0, 2).c_str());
+            Range(fp, 2).c_str(), floorPress.px, fp.n, Fixed(shareOfFull(fp.median), 2).c_str());
         if (!floorPressMany.times.empty()) {
             const Stats fm = Summarise(floorPressMany.times);
             std::printf(
                 "  and recolouring %d labels at once, as many controls as the busiest interaction changes:\n"
                 "    %s ms, %ld px (n=%d), %s of the full repaint above\n",
                 manyLabels, Range(fm, 2).c_str(), floorPressMany.px, fm.n,
-                Fixed(full.median > 0 ? fm.median / full.median : 0, 2).c_str());
+                Fixed(shareOfFull(fm.median), 2).c_str());
         } else {
             std::printf("  (the floor with %d labels did not repaint all of them on a press; left out)\n",
                         manyLabels);
@@ -1461,7 +1461,7 @@ int main(int argc, char** argv) {
         std::string px = std::to_string(got.Count());
         if (*lo != *hi)
             px += " (" + std::to_string(*lo) + "-" + std::to_string(*hi) + ")";
-        const double ratio = full.median > 0 ? t.median / full.median : 0;
+        const double ratio = shareOfFull(t.median);
         std::printf("  %-22s %9s %9ld %9ld %7ld  %-22s %5s %6s  %-6s %-6s %d/%d\n", in.name.c_str(),
                     px.c_str(), r.changed->Count(), expected.Count(), extra, Range(t, 2).c_str(),
                     Fixed(ratio, 2).c_str(), Fixed(first.median, 2).c_str(), extra == 0 ? "met" : "MISSED",
