@@ -1,3 +1,4 @@
+#include <QFontInfo>
 #include <QImage>
 #include <QPalette>
 #include <initializer_list>
@@ -161,6 +162,26 @@ TEST_F(ToolkitTest, AutoSizedLabelShowsItsWholeCaptionOnOneLine) {
     l->SetCaption(QStringLiteral("VOXA online de setembro 97"));
     EXPECT_EQ(l->Height(), QFontMetrics(l->font()).height());
     EXPECT_GE(l->Width(), QFontMetrics(l->font()).horizontalAdvance(l->Caption()));
+}
+
+// "System" is the desktop's sans-serif face, as fontconfig chooses it: the same face Qt finds for
+// its own default family, and the one a sans-serif style hint leads to.
+TEST(SystemFont, IsTheDesktopsSansSerifFace) {
+    for (const TFontStyle style : {TFontStyle::fsRegular, TFontStyle::fsBold}) {
+        const QFont system = ToQFont({QStringLiteral("System"), 13, style, clBlack});
+        QFont hinted = system;
+        hinted.setStyleHint(QFont::SansSerif);
+        QFont plain(QStringLiteral("Sans Serif"));
+        plain.setPixelSize(13);
+        plain.setBold(style == TFontStyle::fsBold);
+
+        const QFontInfo info(system);
+        EXPECT_FALSE(info.family().isEmpty());
+        EXPECT_EQ(info.family(), QFontInfo(hinted).family());
+        EXPECT_EQ(info.family(), QFontInfo(plain).family());
+        EXPECT_EQ(info.bold(), style == TFontStyle::fsBold);
+        EXPECT_EQ(info.pixelSize(), 13);
+    }
 }
 
 TEST_F(ToolkitTest, GlyphShowsTheFaceWhereItsBottomLeftColourStands) {
