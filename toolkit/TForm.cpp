@@ -1,9 +1,12 @@
 #include "TForm.h"
 
+#include <QBackingStore>
 #include <QChildEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -59,6 +62,45 @@ void TForm::SetFont(const TFont& font) {
     client_->setFont(ToQFont(font_));
 }
 
+bool TForm::event(QEvent* e) {
+    if (e->type() != QEvent::UpdateRequest)
+        return QScrollArea::event(e);
+    // Qt paints and flushes every pending repaint of the window while it handles this request.
+    const bool outer = !repainting_;
+    repainting_ = true;
+    const bool handled = QScrollArea::event(e);
+    if (outer) {
+        repainting_ = false;
+        if (freshPixel_)
+            PrepareNextPaint(*freshPixel_);
+        freshPixel_.reset();
+    }
+    return handled;
+}
+
+void TForm::NotePainted(const QRect& rect) {
+    if (repainting_ && !freshPixel_ && !rect.isEmpty())
+        freshPixel_ = rect.topLeft();
+}
+
+// On X, Qt hands painted pixels to the server in shared memory and, before it next paints over
+// pixels it has handed over, waits a round trip for the server to be done reading them. Taking
+// that round trip now, right after the flush, keeps it off the path of the next click. Preparing
+// a pixel for painting is what makes Qt wait; it must be one just painted, because preparing
+// any other pixel would drop what Qt moved on the server there (a dragged panel) from later
+// flushes.
+void TForm::PrepareNextPaint(QPoint freshPixel) {
+    static const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+    QWindow* window = windowHandle();
+    QBackingStore* store = backingStore();
+    // A window with an alpha channel has each prepared pixel cleared for painting.
+    if (!onX || !window || !window->isExposed() || window->format().hasAlpha() || !store ||
+        !QRect(QPoint(), store->size()).contains(freshPixel))
+        return;
+    store->beginPaint(QRegion(QRect(freshPixel, QSize(1, 1))));
+    store->endPaint();
+}
+
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == client_) {
         if (event->type() == QEvent::ChildAdded) {
@@ -88,6 +130,11 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
 void TForm::resizeEvent(QResizeEvent* e) {
     QScrollArea::resizeEvent(e);
     UpdateRange();
+}
+
+void NotePainted(QWidget* control, const QRect& rect) {
+    if (auto* form = dynamic_cast<TForm*>(control->window()))
+        form->NotePainted(QRect(control->mapTo(form, rect.topLeft()), rect.size()));
 }
 
 void TForm::UpdateRange() {

@@ -4,6 +4,7 @@
 // a scroll bar for that direction appears, and it goes again when nothing reaches beyond.
 
 #include <QScrollArea>
+#include <optional>
 
 #include "TControl.h"
 #include "TGraphics.h"
@@ -31,14 +32,21 @@ public:
     const TFont& Font() const { return font_; }
     void SetFont(const TFont& font);
 
+    // A control of this window has painted rect (in window coordinates).
+    void NotePainted(const QRect& rect);
+
 protected:
+    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     void UpdateRange();
+    void PrepareNextPaint(QPoint freshPixel);
 
     QWidget* client_;
     TColor color_ = clBtnFace;
     TFont font_;
+    bool repainting_ = false;
+    std::optional<QPoint> freshPixel_;
 };

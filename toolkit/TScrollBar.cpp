@@ -191,7 +191,7 @@ void TScrollBar::sliderChange(SliderChange change) {
 }
 
 bool TScrollBar::event(QEvent* e) {
-    const bool handled = QScrollBar::event(e);
+    const bool handled = TControlOf<QScrollBar>::event(e);
     // The groove fills the whole bar, so nothing beneath it needs painting. Qt's bar says so itself
     // for its own style but forgets it when polished with a style of the program's.
     if (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange)

@@ -250,6 +250,29 @@ protected:
         ASSERT_TRUE(x_->Type(text)) << "the keyboard map has no key for some of \"" << text << "\"";
     }
 
+    // Drags the panel at panel by its title bar, in a few steps as a hand moves, then exactly
+    // onto the target.
+    void DragTitleBar(Point panel, Point move) {
+        const Point grab = panel + Point{150, 10};
+        x_->MoveTo(OnScreen(grab));
+        x_->Press(kLeft);
+        for (int step = 1; step <= 4; ++step) {
+            x_->MoveTo(OnScreen(grab + Point{move.x * step / 4, move.y * step / 4}));
+            PauseBriefly();
+        }
+        x_->Release(kLeft);
+        Park();
+    }
+
+    // The panel's pixels with its top-left corner at panel.
+    Picture PanelShot(Point panel) {
+        const Rect at{area_.x + panel.x, area_.y + panel.y, kPanel.width, kPanel.height};
+        if (auto shot = x_->Grab(at))
+            return *shot;
+        ADD_FAILURE() << "cannot read the panel's pixels";
+        return Picture(at, {});
+    }
+
     // Waits until no pixel of the panel's place differs from the window's background.
     bool PanelGone(Rgb background) {
         return PollUntil(kReact,
@@ -530,16 +553,7 @@ TEST_F(RealWindow, TitleBarDragMovesThePanelByThePointerMovement) {
     const Point moves[] = {{-120, -80}, {45, 30}, {7, -3}, {0, 1}};
     for (const Point move : moves) {
         SCOPED_TRACE(testing::Message() << "move by " << move);
-        const Point grab = panel + Point{150, 10};
-        x_->MoveTo(OnScreen(grab));
-        x_->Press(kLeft);
-        // A few steps on the way, as a hand moves, then exactly onto the target.
-        for (int step = 1; step <= 4; ++step) {
-            x_->MoveTo(OnScreen(grab + Point{move.x * step / 4, move.y * step / 4}));
-            PauseBriefly();
-        }
-        x_->Release(kLeft);
-        Park();
+        DragTitleBar(panel, move);
         panel = panel + move;
 
         const Point bar = panel + kBarCorAt;
@@ -552,6 +566,36 @@ TEST_F(RealWindow, TitleBarDragMovesThePanelByThePointerMovement) {
         // The whole panel came along, not only its bar.
         EXPECT_EQ(SeenAt(panel + kInkInside, kBlack), kBlack);
         EXPECT_EQ(SeenAt(panel + kPaperInside, kWhite), kWhite);
+    }
+}
+
+// A moved panel is shifted on the server from what the window showed, and what a click repainted
+// inside it just before must come along: each pixel shows at its new place as it was at the old.
+TEST_F(RealWindow, APanelMovedAfterAClickShowsEveryPixelAsBefore) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    Point panel = kPanelAt;
+    const struct {
+        Point pick; // a palette cell, as an offset from the palette's corner
+        Point move;
+    } steps[] = {{{8, 56}, {-9, -7}}, {{40, 8}, {6, 4}}, {{24, 40}, {-30, 12}}, {{56, 24}, {0, -1}}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "move by " << step.move);
+        const Point cell = panel + kCorBas + step.pick;
+        Click(cell);
+        // Settled: two shots in a row agree.
+        Picture before = PanelShot(panel);
+        PollUntil(kReact, [&] {
+            PauseBriefly();
+            Picture again = PanelShot(panel);
+            const bool same = again == before;
+            before = std::move(again);
+            return same;
+        });
+
+        DragTitleBar(panel, step.move);
+        panel = panel + step.move;
+        EXPECT_TRUE(PollUntil(kReact, [&] { return PanelShot(panel) == before; }))
+            << "the moved panel differs from what it showed before the move";
     }
 }
 
