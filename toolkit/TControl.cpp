@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFocusEvent>
 
+#include "TForm.h"
+
 void MoveFocusOutOf(QWidget* w) {
     QWidget* window = w->window();
     QWidget* focused = window->focusWidget();
@@ -16,4 +18,9 @@ void MoveFocusOutOf(QWidget* w) {
         QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
         QCoreApplication::sendEvent(focused, &out);
     }
+}
+
+void NotePainted(QWidget* control, const QRect& rect) {
+    if (auto* form = dynamic_cast<TForm*>(control->window()))
+        form->NotePainted(QRect(control->mapTo(form, rect.topLeft()), rect.size()));
 }

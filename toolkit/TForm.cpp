@@ -132,11 +132,6 @@ void TForm::resizeEvent(QResizeEvent* e) {
     UpdateRange();
 }
 
-void NotePainted(QWidget* control, const QRect& rect) {
-    if (auto* form = dynamic_cast<TForm*>(control->window()))
-        form->NotePainted(QRect(control->mapTo(form, rect.topLeft()), rect.size()));
-}
-
 void TForm::UpdateRange() {
     // The content is as large as the client area, or as far as the farthest visible control
     // reaches to the right and below; controls beyond the left or top edge are only clipped.
