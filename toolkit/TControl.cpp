@@ -22,5 +22,5 @@ void MoveFocusOutOf(QWidget* w) {
 
 void NotePainted(QWidget* control, const QRect& rect) {
     if (auto* form = dynamic_cast<TForm*>(control->window()))
-        form->NotePainted(QRect(control->mapTo(form, rect.topLeft()), rect.size()));
+        form->NotePainted(control, rect);
 }

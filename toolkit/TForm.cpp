@@ -78,9 +78,9 @@ bool TForm::event(QEvent* e) {
     return handled;
 }
 
-void TForm::NotePainted(const QRect& rect) {
+void TForm::NotePainted(const QWidget* control, const QRect& rect) {
     if (repainting_ && !freshPixel_ && !rect.isEmpty())
-        freshPixel_ = rect.topLeft();
+        freshPixel_ = control->mapTo(this, rect.topLeft());
 }
 
 // On X, Qt hands painted pixels to the server in shared memory and, before it next paints over

@@ -32,8 +32,8 @@ public:
     const TFont& Font() const { return font_; }
     void SetFont(const TFont& font);
 
-    // A control of this window has painted rect (in window coordinates).
-    void NotePainted(const QRect& rect);
+    // A control of this window has painted rect (in the control's coordinates).
+    void NotePainted(const QWidget* control, const QRect& rect);
 
 protected:
     bool event(QEvent* e) override;
