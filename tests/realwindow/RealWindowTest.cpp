@@ -207,12 +207,16 @@ protected:
 
     Point OnScreen(Point client) const { return {area_.x + client.x, area_.y + client.y}; }
 
-    Picture Shot() {
-        if (auto shot = x_->Grab(area_))
+    Picture Shot() { return ShotOf(area_); }
+
+    // The pixels of a screen area; all kUnread when they cannot be read.
+    Picture ShotOf(Rect screenArea) {
+        if (auto shot = x_->Grab(screenArea))
             return *shot;
-        ADD_FAILURE() << "cannot read the window's pixels";
-        return Picture(area_,
-                       std::vector<Rgb>(static_cast<std::size_t>(area_.width * area_.height), kUnread));
+        ADD_FAILURE() << "cannot read the screen's pixels";
+        return Picture(
+            screenArea,
+            std::vector<Rgb>(static_cast<std::size_t>(screenArea.width * screenArea.height), kUnread));
     }
 
     // The colour at a point once it has become want, or the last one seen when time ran out.
@@ -266,11 +270,7 @@ protected:
 
     // The panel's pixels with its top-left corner at panel.
     Picture PanelShot(Point panel) {
-        const Rect at{area_.x + panel.x, area_.y + panel.y, kPanel.width, kPanel.height};
-        if (auto shot = x_->Grab(at))
-            return *shot;
-        ADD_FAILURE() << "cannot read the panel's pixels";
-        return Picture(at, {});
+        return ShotOf({area_.x + panel.x, area_.y + panel.y, kPanel.width, kPanel.height});
     }
 
     // Waits until no pixel of the panel's place differs from the window's background.
