@@ -91,10 +91,23 @@ void TEdit::SetFont(const TFont& font) {
 }
 
 void TEdit::ApplyFont() {
-    setFont(ToQFont(font_));
+    if (faceApplied_)
+        setFont(ToQFont(font_));
     QPalette pal = palette();
     pal.setColor(QPalette::Text, ToQColor(font_.Color, pal));
     setPalette(pal);
+}
+
+void TEdit::EnsureFace() {
+    if (faceApplied_)
+        return;
+    faceApplied_ = true;
+    setFont(ToQFont(font_));
+}
+
+void TEdit::showEvent(QShowEvent* e) {
+    EnsureFace();
+    QLineEdit::showEvent(e);
 }
 
 void TEdit::keyPressEvent(QKeyEvent* e) {
@@ -153,6 +166,8 @@ void TEdit::ExitWhileAway() {
 }
 
 void TEdit::paintEvent(QPaintEvent* e) {
+    // A box can be drawn without being shown (into a picture of its parent).
+    EnsureFace();
     QLineEdit::paintEvent(e);
     // The one-pixel black border, as filled lines: much cheaper than an outlined rectangle.
     QPainter p(this);

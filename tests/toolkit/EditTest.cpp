@@ -235,3 +235,47 @@ TEST_F(EditTest, BoxBuiltInItsFontLooksLikeOneGivenItLater) {
         delete later;
     }
 }
+
+// A box on a panel that has not been shown yet takes its face only when it is first seen; until
+// then nothing of its look may be lost. Drawn before it was ever shown, shown later, or given its
+// font while hidden, it looks like a box that was shown in that font from the start.
+TEST_F(EditTest, BoxOnAHiddenPanelLooksTheSameWhenFirstSeen) {
+    const TFont font{QStringLiteral("Arial"), 9, TFontStyle::fsBold, clRed};
+    const auto newBox = [](QWidget* parent, const TFont& f) {
+        auto* box = new TEdit(parent, f);
+        box->SetBounds(10, 10, 40, 14);
+        box->SetText(QStringLiteral("128"));
+        box->setCursorPosition(0);
+        return box;
+    };
+    auto* shownPanel = new TPanel(form->Client());
+    shownPanel->SetBounds(10, 220, 80, 40);
+    shownPanel->SetFont({QStringLiteral("Arial"), 20, TFontStyle::fsRegular, clBlue});
+    shownPanel->show();
+    TEdit* reference = newBox(shownPanel, font);
+    reference->show();
+    const QImage expected = reference->grab().toImage();
+
+    auto* hidden = new TPanel(form->Client());
+    hidden->setVisible(false);
+    hidden->SetBounds(100, 220, 80, 40);
+    hidden->SetFont({QStringLiteral("Arial"), 20, TFontStyle::fsRegular, clBlue});
+    TEdit* drawnFirst = newBox(hidden, font);
+    TEdit* shownLater = newBox(hidden, font);
+    TEdit* fontWhileHidden = newBox(hidden, TFont{});
+    fontWhileHidden->SetFont(font);
+    EXPECT_EQ(fontWhileHidden->Font(), font);
+
+    {
+        SCOPED_TRACE("drawn before it was shown");
+        EXPECT_TRUE(drawnFirst->grab().toImage() == expected);
+    }
+    hidden->setVisible(true);
+    for (TEdit* e : {drawnFirst, shownLater, fontWhileHidden}) {
+        SCOPED_TRACE("shown with its panel");
+        EXPECT_EQ(e->font(), reference->font());
+        EXPECT_TRUE(e->grab().toImage() == expected);
+    }
+    delete shownPanel;
+    delete hidden;
+}
