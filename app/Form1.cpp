@@ -1,10 +1,13 @@
 #include "Form1.h"
 
 #include "ColorState.h"
+#include "TApplication.h"
 
 TForm1* Form1 = nullptr;
 
 namespace {
+
+const TFont kButtonFont{QStringLiteral("Arial"), 11, TFontStyle::fsBold, clBlack};
 
 TLabel* NewLabel(QWidget* parent, std::int16_t left, std::int16_t top, const QString& caption,
                  const TFont& font) {
@@ -19,6 +22,9 @@ TLabel* NewLabel(QWidget* parent, std::int16_t left, std::int16_t top, const QSt
 } // namespace
 
 TForm1::TForm1() {
+    // Every text of the window has a font of its own. The button's face, which the first frame
+    // shows, becomes the default, so that building the edit boxes loads no other face.
+    SetDefaultFont(kButtonFont);
     SetCaption(QStringLiteral("Form1"));
     SetPosition(199, 100);
     // A 517 x 300 window with 4-pixel sizing borders and a 19-pixel caption leaves this client
@@ -60,6 +66,6 @@ void TForm1::CreateMainControls() {
     SpeedButton1 = new TSpeedButton(client);
     SpeedButton1->SetBounds(10, 90, 86, 16);
     SpeedButton1->SetCaption(QStringLiteral("Liga Seletor"));
-    SpeedButton1->SetFont({QStringLiteral("Arial"), 11, TFontStyle::fsBold, clBlack});
+    SpeedButton1->SetFont(kButtonFont);
     SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
 }

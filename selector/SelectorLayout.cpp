@@ -60,10 +60,11 @@ void TForm1::CreateSelectorControls() {
     Mivelo->setVisible(false);
     Mivelo->SetBounds(177, 130, 304, 122);
     Mivelo->SetBevelOuter(TBevelCut::bvRaised);
-    // Every control on the panel that shows text has a font of its own. A box lays its text out in
-    // the inherited font while it is built and takes its own face only when the panel opens; the
-    // panel carries the captions' font, which the main window's button shows on the first frame,
-    // so that building the boxes loads no face that the first frame does not need.
+    // Every control on the panel that shows text has a font of its own. A box lays its text out
+    // while it is built, in the application's default font and then in the inherited one, and
+    // takes its own face only when the panel opens; the panel carries the captions' font, which
+    // is the main window's button face like the default, so that building the boxes loads no face
+    // that the first frame does not need.
     Mivelo->SetFont(kCaptionFont);
 
     BevCor2 = NewFrame(Mivelo, 230, 24);
