@@ -69,8 +69,11 @@ struct Options {
     std::string floorStartup;   // the floor, likewise
     std::string interactions;   // counts each interaction's instructions on the offscreen platform
     std::string workDir = "/tmp";
-    int runs = 15;    // start-ups of each
-    int reps = 5;     // repetitions of each interaction
+    // Start-ups of each. One start-up varies by a quarter either way on these machines; with
+    // fewer than about 60 the medians' ratio moves by 0.05 or more from one run of the driver to
+    // the next.
+    int runs = 61;
+    int reps = 9;     // repetitions of each interaction
     int quietMs = 80; // no damage for this long ends a repaint
     bool ownDisplay = false;
     bool callgrind = true;
