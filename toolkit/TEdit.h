@@ -16,7 +16,8 @@ class TEdit : public TControlOf<QLineEdit> {
 public:
     // The box has its font from the start; its face is loaded only when the box is first shown or
     // drawn, so that a box on a hidden panel costs no face of its own until the panel opens. While
-    // it is being built it lays its text out in the face its parent carries.
+    // it is being built it lays its text out in the application's default face, then in the face
+    // its parent carries.
     explicit TEdit(QWidget* parent, const TFont& font = TFont{});
     ~TEdit() override;
 

@@ -17,9 +17,9 @@ QColor ToQColor(TColor color, const QPalette& palette) {
 QFont ToQFont(const TFont& font) {
     QFont f;
     if (font.Name == QLatin1String("System")) {
-        // Qt's own default font is "Sans Serif" with no style hint, and Qt asks fontconfig for
-        // a family's substitutes once per family and hint. The face is the same either way, so
-        // leaving the hint out shares that answer instead of asking again.
+        // The desktop's default font, which menus keep, is "Sans Serif" with no style hint, and
+        // Qt asks fontconfig for a family's substitutes once per family and hint. The face is the
+        // same either way, so leaving the hint out lets both share that answer.
         f.setFamilies({QStringLiteral("Sans Serif")});
     } else {
         f.setFamilies({font.Name});
