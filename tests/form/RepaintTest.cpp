@@ -1,0 +1,202 @@
+// What each panel interaction repaints: the controls whose content it changes and nothing beyond
+// them. Every paint event inside the window is recorded, in the client area's coordinates.
+
+#include <QPaintEvent>
+#include <QRegion>
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FormFixture.h"
+
+namespace {
+
+// Collects the regions painted in the client area and in every widget inside it.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* client) : client_(client) { qApp->installEventFilter(this); }
+    ~PaintRecorder() override { qApp->removeEventFilter(this); }
+    PaintRecorder(const PaintRecorder&) = delete;
+    PaintRecorder& operator=(const PaintRecorder&) = delete;
+
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (w == client_ || client_->isAncestorOf(w))
+                painted += static_cast<QPaintEvent*>(e)->region().translated(w->mapTo(client_, QPoint()));
+        }
+        return false;
+    }
+
+private:
+    QWidget* client_;
+};
+
+// Delivers what the input posted, the repaint among it.
+void Settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+struct Named {
+    const char* name;
+    QWidget* widget;
+};
+
+std::vector<Named> PanelControls(TForm1& f) {
+    return {{"QueInk", f.QueInk},   {"QuePap", f.QuePap},   {"EdtRed", f.EdtRed}, {"EdtGreen", f.EdtGreen},
+            {"EdtBlue", f.EdtBlue}, {"BarRed", f.BarRed},   {"BarGre", f.BarGre}, {"BarBlu", f.BarBlu},
+            {"GrayBar", f.GrayBar}, {"GiroCor", f.GiroCor}, {"OkCor", f.OkCor},   {"FecCor", f.FecCor},
+            {"BarCor", f.BarCor},   {"CorBas", f.CorBas},   {"TruCor", f.TruCor}, {"GrayPic", f.GrayPic}};
+}
+
+QRect InClient(TForm1& f, QWidget* w) {
+    return QRect(w->mapTo(f.Client(), QPoint()), w->size());
+}
+
+// The panel control that holds the keyboard focus, if any.
+const Named* FocusHolder(const std::vector<Named>& controls) {
+    const QWidget* focus = QApplication::focusWidget();
+    for (const Named& c : controls)
+        if (focus && (focus == c.widget || c.widget->isAncestorOf(focus)))
+            return &c;
+    return nullptr;
+}
+
+std::string Describe(const QRegion& region) {
+    std::ostringstream out;
+    for (const QRect& r : region)
+        out << " (" << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << ")";
+    return out.str();
+}
+
+struct Case {
+    const char* name;
+    std::function<void(TForm1&)> setup;
+    std::function<void(TForm1&)> act;
+    std::vector<std::string> changed; // each must be repainted; nothing else may be, but for focus
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void PickCell(TForm1& f, int column, int row) {
+    ui::Click(f.CorBas, QPoint(column * 16 + 8, row * 16 + 8));
+}
+
+void FromBlack(TForm1& f) {
+    PickCell(f, 0, 0);
+}
+
+class RepaintTest : public FormTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(RepaintTest, RepaintsOnlyTheControlsItChanges) {
+    const Case& c = GetParam();
+    OpenPanel();
+    c.setup(*form);
+    Settle();
+
+    const std::vector<Named> controls = PanelControls(*form);
+    const Named* focusBefore = FocusHolder(controls);
+    QRegion painted;
+    {
+        PaintRecorder recorder(form->Client());
+        c.act(*form);
+        Settle();
+        painted = recorder.painted;
+    }
+    const Named* focusAfter = FocusHolder(controls);
+
+    // Moving the focus redraws the control it leaves and the one it enters; a box with the focus
+    // redraws its caret as it blinks.
+    std::vector<std::string> allowed = c.changed;
+    for (const Named* holder : {focusBefore, focusAfter})
+        if (holder && (focusBefore != focusAfter || dynamic_cast<TEdit*>(holder->widget)))
+            allowed.emplace_back(holder->name);
+
+    QRegion allowedArea;
+    for (const Named& control : controls) {
+        const QRect area = InClient(*form, control.widget);
+        const bool isChanged = std::find(c.changed.begin(), c.changed.end(), control.name) != c.changed.end();
+        if (isChanged) {
+            EXPECT_FALSE(painted.intersected(area).isEmpty()) << control.name << " was not repainted";
+        }
+        if (std::find(allowed.begin(), allowed.end(), control.name) != allowed.end())
+            allowedArea += area;
+    }
+    const QRegion extra = painted.subtracted(allowedArea);
+    EXPECT_TRUE(extra.isEmpty()) << "repainted outside the changed controls:" << Describe(extra);
+}
+
+const Case kCases[] = {
+    {"PalettePick", FromBlack, [](TForm1& f) { PickCell(f, 0, 3); }, {"QueInk", "EdtRed", "BarRed"}},
+    {"SpectrumPick", FromBlack, [](TForm1& f) { ui::Click(f.TruCor, QPoint(20, 10)); },
+     {"QueInk", "EdtRed", "EdtGreen", "EdtBlue", "BarRed", "BarGre", "BarBlu"}},
+    {"ValueBarArrowStep", FromBlack, [](TForm1& f) { ui::Click(f.BarGre, QPoint(62, 5)); },
+     {"QueInk", "EdtGreen", "BarGre"}},
+    {"ThumbDragOverTheWholeRange", FromBlack,
+     [](TForm1& f) {
+         const QPoint thumb(20, 5);
+         ui::Press(f.BarRed, thumb);
+         for (int dx = 1; dx <= 29; ++dx) {
+             ui::MoveTo(f.BarRed, thumb + QPoint(dx, 0));
+             Settle();
+         }
+         ui::Release(f.BarRed, thumb + QPoint(29, 0));
+     },
+     {"QueInk", "EdtRed", "BarRed"}},
+    {"BrightnessStep", FromBlack, [](TForm1& f) { ui::Click(f.GrayBar, QPoint(79, 6)); },
+     {"QueInk", "EdtRed", "EdtGreen", "EdtBlue", "BarRed", "BarGre", "BarBlu", "GrayBar"}},
+    {"Swap",
+     [](TForm1& f) {
+         PickCell(f, 3, 3); // white, made the paper by a first swap
+         ui::Click(f.GiroCor);
+         FromBlack(f);
+     },
+     [](TForm1& f) { ui::Click(f.GiroCor); },
+     {"QueInk", "QuePap", "EdtRed", "EdtGreen", "EdtBlue", "BarRed", "BarGre", "BarBlu", "GiroCor"}},
+    {"TypedValueCommittedByEnter",
+     [](TForm1& f) {
+         FromBlack(f);
+         ui::Click(f.EdtBlue, QPoint(13, 7));
+         ui::Key(f.EdtBlue, Qt::Key_End);
+         for (int i = 0; i < 4; ++i)
+             ui::Key(f.EdtBlue, Qt::Key_Backspace);
+         ui::Type(f.EdtBlue, "200");
+     },
+     [](TForm1& f) { ui::Key(f.EdtBlue, Qt::Key_Return); }, {"QueInk", "BarBlu"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(PanelInteractions, RepaintTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& each) { return std::string(each.param.name); });
+
+// One step of dragging the panel by its title bar repaints where it was and where it now is.
+TEST_F(FormTest, PanelDragStepRepaintsOnlyItsOldAndNewPlaces) {
+    OpenPanel();
+    QWidget* client = form->Client();
+    const QRect before = InClient(*form, form->Mivelo);
+    const QPoint grip = InClient(*form, form->BarCor).topLeft() + QPoint(265, 7);
+    ui::Press(client, grip);
+    Settle();
+    QRegion painted;
+    {
+        PaintRecorder recorder(client);
+        ui::MoveTo(client, grip + QPoint(8, 6));
+        Settle();
+        painted = recorder.painted;
+    }
+    ui::Release(client, grip + QPoint(8, 6));
+    const QRect after = InClient(*form, form->Mivelo);
+    ASSERT_EQ(after.topLeft(), before.topLeft() + QPoint(8, 6));
+    EXPECT_FALSE(painted.isEmpty());
+    const QRegion extra = painted.subtracted(QRegion(before).united(after));
+    EXPECT_TRUE(extra.isEmpty()) << "repainted outside the panel's two places:" << Describe(extra);
+}
+
+} // namespace
