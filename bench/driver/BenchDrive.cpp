@@ -89,7 +89,8 @@ void Usage() {
         "usage: mivelo_benchdrive --program EXE --floor EXE [--program-startup EXE --floor-startup EXE]\n"
         "                         [--interactions EXE] [--work-dir DIR] [--runs N] [--reps N]\n"
         "                         [--quiet-ms N] [--own-display] [--no-callgrind] [--details] [--trace]\n"
-        "                         [--only NAME] [--probe X,Y]\n");
+        "                         [--only NAME] [--probe X,Y]\n"
+        "Ends with status 3 when an interaction repainted outside its controls or ended wrong.\n");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
@@ -1452,6 +1453,9 @@ int main(int argc, char** argv) {
     std::printf("  %-22s %9s %9s %9s %7s  %-22s %5s %6s  %-6s %-6s %s\n", "", "px", "px", "px", "px", "", "",
                 "", "", "<=0.5", "");
     std::vector<std::string> notes;
+    // Repaints outside the changed controls and wrong results repeat exactly, unlike the times: a
+    // run that finds any ends with an error once the table is out.
+    int faults = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Interaction& in = list[i];
         const Result& r = results[i];
@@ -1469,6 +1473,8 @@ int main(int argc, char** argv) {
                     px.c_str(), r.changed->Count(), expected.Count(), extra, Range(t, 2).c_str(),
                     Fixed(ratio, 2).c_str(), Fixed(first.median, 2).c_str(), extra == 0 ? "met" : "MISSED",
                     Verdict(ratio, 0.5).c_str(), r.checksOk, r.checksDone);
+        if (extra > 0 || r.checksOk != r.checksDone)
+            ++faults;
         if (extra > 0)
             notes.push_back(in.name + ": " + std::to_string(extra) + " px outside the changed controls, in " +
                             Attribute(got, expected, *r.changed));
@@ -1566,6 +1572,11 @@ int main(int argc, char** argv) {
                 "  a one-pixel resize, as above; every repetition checked afterwards; profiles: %s.N)\n",
                 out.c_str());
         }
+    }
+    if (faults > 0) {
+        std::fprintf(stderr, "bench: %d interaction(s) repainted outside their controls or ended wrong\n",
+                     faults);
+        return 3;
     }
     return 0;
 }
