@@ -5,9 +5,9 @@
 
 TForm1* Form1 = nullptr;
 
-namespace {
+const TFont kCaptionFont{QStringLiteral("Arial"), 11, TFontStyle::fsBold, clBlack};
 
-const TFont kButtonFont{QStringLiteral("Arial"), 11, TFontStyle::fsBold, clBlack};
+namespace {
 
 TLabel* NewLabel(QWidget* parent, std::int16_t left, std::int16_t top, const QString& caption,
                  const TFont& font) {
@@ -24,7 +24,7 @@ TLabel* NewLabel(QWidget* parent, std::int16_t left, std::int16_t top, const QSt
 TForm1::TForm1() {
     // Every text of the window has a font of its own. The button's face, which the first frame
     // shows, becomes the default, so that building the edit boxes loads no other face.
-    SetDefaultFont(kButtonFont);
+    SetDefaultFont(kCaptionFont);
     SetCaption(QStringLiteral("Form1"));
     SetPosition(199, 100);
     // A 517 x 300 window with 4-pixel sizing borders and a 19-pixel caption leaves this client
@@ -66,6 +66,6 @@ void TForm1::CreateMainControls() {
     SpeedButton1 = new TSpeedButton(client);
     SpeedButton1->SetBounds(10, 90, 86, 16);
     SpeedButton1->SetCaption(QStringLiteral("Liga Seletor"));
-    SpeedButton1->SetFont(kButtonFont);
+    SpeedButton1->SetFont(kCaptionFont);
     SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
 }

@@ -7,7 +7,6 @@
 
 namespace {
 
-const TFont kCaptionFont{QStringLiteral("Arial"), 11, TFontStyle::fsBold, clBlack};
 const TFont kValueCaptionFont{QStringLiteral("Arial"), 11, TFontStyle::fsBold, clGray};
 const TFont kBoxFont{QStringLiteral("Arial"), 9, TFontStyle::fsBold, clBlack};
 
@@ -63,8 +62,7 @@ void TForm1::CreateSelectorControls() {
     // Every control on the panel that shows text has a font of its own. A box lays its text out
     // while it is built, in the application's default font and then in the inherited one, and
     // takes its own face only when the panel opens; the panel carries the captions' font, which
-    // is the main window's button face like the default, so that building the boxes loads no face
-    // that the first frame does not need.
+    // is the default, so that building the boxes loads no face that the first frame does not need.
     Mivelo->SetFont(kCaptionFont);
 
     BevCor2 = NewFrame(Mivelo, 230, 24);
