@@ -28,21 +28,11 @@ namespace {
 
 constexpr int kReps = 20;
 
-QPoint At(Point p) {
-    return {p.x, p.y};
-}
-
-// Delivers what the input posted, the repaint among it.
-void Settle() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
 // Counts what f does, with everything it causes.
 void Counted(const std::function<void()>& f) {
     CALLGRIND_TOGGLE_COLLECT;
     f();
-    Settle();
+    ui::Settle();
     CALLGRIND_TOGGLE_COLLECT;
 }
 
@@ -68,9 +58,9 @@ int main() {
     QWidget* panel = form.Mivelo;
     auto click = [&](QPoint p) {
         ui::Click(panel, p);
-        Settle();
+        ui::Settle();
     };
-    auto fromBlack = [&] { click(At(Cell(kCellBlack))); };
+    auto fromBlack = [&] { click(At<QPoint>(Cell(kCellBlack))); };
     auto countedClick = [&](QPoint p) {
         Counted([&] { ui::Press(panel, p); });
         Counted([&] { ui::Release(panel, p); });
@@ -79,64 +69,64 @@ int main() {
     const QPoint panelHome(form.Mivelo->Left(), form.Mivelo->Top());
     const QSize windowSize = form.size();
     ui::Click(form.SpeedButton1);
-    Settle();
+    ui::Settle();
 
     const std::vector<Interaction> list = {
-        {"palette pick", fromBlack, [&] { return countedClick(At(Cell(kCellRed))); },
+        {"palette pick", fromBlack, [&] { return countedClick(At<QPoint>(Cell(kCellRed))); },
          [] { return Ink == 0x0000FF; }},
-        {"spectrum pick", fromBlack, [&] { return countedClick(At(kSpectrumPoint)); },
+        {"spectrum pick", fromBlack, [&] { return countedClick(At<QPoint>(kSpectrumPoint)); },
          [] { return Red > 0 && Green > 0 && Blue > 0; }},
-        {"value-bar arrow step", fromBlack, [&] { return countedClick(At(kBarGreAddArrow)); },
+        {"value-bar arrow step", fromBlack, [&] { return countedClick(At<QPoint>(kBarGreAddArrow)); },
          [] { return Ink == 0x000100; }},
         {"thumb drag, a step", fromBlack,
          [&] {
-             Counted([&] { ui::Press(panel, At(kBarRedThumbAt0)); });
+             Counted([&] { ui::Press(panel, At<QPoint>(kBarRedThumbAt0)); });
              for (int dx = 1; dx <= kBarRedThumbTravel; ++dx)
-                 Counted([&] { ui::MoveTo(panel, At(kBarRedThumbAt0) + QPoint(dx, 0)); });
-             Counted([&] { ui::Release(panel, At(kBarRedThumbAt0) + QPoint(kBarRedThumbTravel, 0)); });
+                 Counted([&] { ui::MoveTo(panel, At<QPoint>(kBarRedThumbAt0) + QPoint(dx, 0)); });
+             Counted([&] { ui::Release(panel, At<QPoint>(kBarRedThumbAt0) + QPoint(kBarRedThumbTravel, 0)); });
              return kBarRedThumbTravel + 2;
          },
          [] { return Ink == 0x0000FF; }},
-        {"brightness step", fromBlack, [&] { return countedClick(At(kGrayBarAddArrow)); },
+        {"brightness step", fromBlack, [&] { return countedClick(At<QPoint>(kGrayBarAddArrow)); },
          [] { return Ink == 0x010101; }},
         {"swap",
          [&] {
-             click(At(Cell(kCellWhite)));
-             click(At(kGiroCor));
+             click(At<QPoint>(Cell(kCellWhite)));
+             click(At<QPoint>(kGiroCor));
              fromBlack();
          },
-         [&] { return countedClick(At(kGiroCor)); }, [] { return Ink == 0xFFFFFF && Paper == 0x000000; }},
+         [&] { return countedClick(At<QPoint>(kGiroCor)); }, [] { return Ink == 0xFFFFFF && Paper == 0x000000; }},
         {"typed value + Enter",
          [&] {
              fromBlack();
-             click(At(kEdtBlue));
+             click(At<QPoint>(kEdtBlue));
              ui::Key(panel, Qt::Key_End);
              for (int i = 0; i < 4; ++i)
                  ui::Key(panel, Qt::Key_Backspace);
              ui::Type(panel, "200");
-             Settle();
+             ui::Settle();
          },
          [&] {
              Counted([&] { ui::Key(panel, Qt::Key_Return); });
              ui::Key(panel, Qt::Key_Tab);
-             Settle();
+             ui::Settle();
              return 1;
          },
          [] { return Ink == 0xC80000; }},
         {"panel drag, a step",
          [&] {
-             ui::Press(form.BarCor, At(kBarCorGrip) - QPoint(20, 5));
-             Settle();
+             ui::Press(form.BarCor, At<QPoint>(kBarCorGrip) - QPoint(20, 5));
+             ui::Settle();
          },
          [&] {
              // The title bar moves with the panel: the pointer is given in the window's terms.
              QWidget* client = form.Client();
-             const QPoint grip = panelHome + At(kBarCorGrip);
+             const QPoint grip = panelHome + At<QPoint>(kBarCorGrip);
              Counted([&] { ui::MoveTo(client, grip + QPoint(kDragDx, kDragDy)); });
              const bool moved = form.Mivelo->Left() == panelHome.x() + kDragDx;
              Counted([&] { ui::MoveTo(client, grip); });
              ui::Release(client, grip);
-             Settle();
+             ui::Settle();
              return moved ? 2 : 0;
          },
          [&] { return form.Mivelo->Left() == panelHome.x() && form.Mivelo->Top() == panelHome.y(); }},

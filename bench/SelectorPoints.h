@@ -1,10 +1,16 @@
 #pragma once
 // Where the benchmarks put the pointer on the selector panel, in the panel's coordinates: shared by
-// the X driver and the instruction-count program, so both measure the same interactions.
+// the X driver, the instruction-count program and the repaint test, so all of them take the same
+// interactions.
 
 struct Point {
     int x = 0, y = 0;
 };
+
+// The same point in a toolkit's own point type.
+template <class P> constexpr P At(Point p) {
+    return P(p.x, p.y);
+}
 
 constexpr Point kPanel{177, 130}; // the panel's start position in the window's client area
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FormFixture.h"
+#include "SelectorPoints.h"
 
 namespace {
 
@@ -36,12 +37,6 @@ protected:
 private:
     QWidget* client_;
 };
-
-// Delivers what the input posted, the repaint among it.
-void Settle() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
 
 struct Named {
     const char* name;
@@ -86,12 +81,13 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-void PickCell(TForm1& f, int column, int row) {
-    ui::Click(f.CorBas, QPoint(column * 16 + 8, row * 16 + 8));
+// A click at a point of the panel.
+void ClickPanel(TForm1& f, Point p) {
+    ui::Click(f.Mivelo, At<QPoint>(p));
 }
 
 void FromBlack(TForm1& f) {
-    PickCell(f, 0, 0);
+    ClickPanel(f, Cell(kCellBlack));
 }
 
 class RepaintTest : public FormTest, public ::testing::WithParamInterface<Case> {};
@@ -100,7 +96,7 @@ TEST_P(RepaintTest, RepaintsOnlyTheControlsItChanges) {
     const Case& c = GetParam();
     OpenPanel();
     c.setup(*form);
-    Settle();
+    ui::Settle();
 
     const std::vector<Named> controls = PanelControls(*form);
     const Named* focusBefore = FocusHolder(controls);
@@ -108,7 +104,7 @@ TEST_P(RepaintTest, RepaintsOnlyTheControlsItChanges) {
     {
         PaintRecorder recorder(form->Client());
         c.act(*form);
-        Settle();
+        ui::Settle();
         painted = recorder.painted;
     }
     const Named* focusAfter = FocusHolder(controls);
@@ -135,36 +131,36 @@ TEST_P(RepaintTest, RepaintsOnlyTheControlsItChanges) {
 }
 
 const Case kCases[] = {
-    {"PalettePick", FromBlack, [](TForm1& f) { PickCell(f, 0, 3); }, {"QueInk", "EdtRed", "BarRed"}},
-    {"SpectrumPick", FromBlack, [](TForm1& f) { ui::Click(f.TruCor, QPoint(20, 10)); },
+    {"PalettePick", FromBlack, [](TForm1& f) { ClickPanel(f, Cell(kCellRed)); }, {"QueInk", "EdtRed", "BarRed"}},
+    {"SpectrumPick", FromBlack, [](TForm1& f) { ClickPanel(f, kSpectrumPoint); },
      {"QueInk", "EdtRed", "EdtGreen", "EdtBlue", "BarRed", "BarGre", "BarBlu"}},
-    {"ValueBarArrowStep", FromBlack, [](TForm1& f) { ui::Click(f.BarGre, QPoint(62, 5)); },
+    {"ValueBarArrowStep", FromBlack, [](TForm1& f) { ClickPanel(f, kBarGreAddArrow); },
      {"QueInk", "EdtGreen", "BarGre"}},
     {"ThumbDragOverTheWholeRange", FromBlack,
      [](TForm1& f) {
-         const QPoint thumb(20, 5);
-         ui::Press(f.BarRed, thumb);
-         for (int dx = 1; dx <= 29; ++dx) {
-             ui::MoveTo(f.BarRed, thumb + QPoint(dx, 0));
-             Settle();
+         const QPoint thumb = At<QPoint>(kBarRedThumbAt0);
+         ui::Press(f.Mivelo, thumb);
+         for (int dx = 1; dx <= kBarRedThumbTravel; ++dx) {
+             ui::MoveTo(f.Mivelo, thumb + QPoint(dx, 0));
+             ui::Settle();
          }
-         ui::Release(f.BarRed, thumb + QPoint(29, 0));
+         ui::Release(f.Mivelo, thumb + QPoint(kBarRedThumbTravel, 0));
      },
      {"QueInk", "EdtRed", "BarRed"}},
-    {"BrightnessStep", FromBlack, [](TForm1& f) { ui::Click(f.GrayBar, QPoint(79, 6)); },
+    {"BrightnessStep", FromBlack, [](TForm1& f) { ClickPanel(f, kGrayBarAddArrow); },
      {"QueInk", "EdtRed", "EdtGreen", "EdtBlue", "BarRed", "BarGre", "BarBlu", "GrayBar"}},
     {"Swap",
      [](TForm1& f) {
-         PickCell(f, 3, 3); // white, made the paper by a first swap
-         ui::Click(f.GiroCor);
+         ClickPanel(f, Cell(kCellWhite)); // white, made the paper by a first swap
+         ClickPanel(f, kGiroCor);
          FromBlack(f);
      },
-     [](TForm1& f) { ui::Click(f.GiroCor); },
+     [](TForm1& f) { ClickPanel(f, kGiroCor); },
      {"QueInk", "QuePap", "EdtRed", "EdtGreen", "EdtBlue", "BarRed", "BarGre", "BarBlu", "GiroCor"}},
     {"TypedValueCommittedByEnter",
      [](TForm1& f) {
          FromBlack(f);
-         ui::Click(f.EdtBlue, QPoint(13, 7));
+         ClickPanel(f, kEdtBlue);
          ui::Key(f.EdtBlue, Qt::Key_End);
          for (int i = 0; i < 4; ++i)
              ui::Key(f.EdtBlue, Qt::Key_Backspace);
@@ -181,19 +177,20 @@ TEST_F(FormTest, PanelDragStepRepaintsOnlyItsOldAndNewPlaces) {
     OpenPanel();
     QWidget* client = form->Client();
     const QRect before = InClient(*form, form->Mivelo);
-    const QPoint grip = InClient(*form, form->BarCor).topLeft() + QPoint(265, 7);
+    const QPoint grip = before.topLeft() + At<QPoint>(kBarCorGrip);
+    const QPoint step(kDragDx, kDragDy);
     ui::Press(client, grip);
-    Settle();
+    ui::Settle();
     QRegion painted;
     {
         PaintRecorder recorder(client);
-        ui::MoveTo(client, grip + QPoint(8, 6));
-        Settle();
+        ui::MoveTo(client, grip + step);
+        ui::Settle();
         painted = recorder.painted;
     }
-    ui::Release(client, grip + QPoint(8, 6));
+    ui::Release(client, grip + step);
     const QRect after = InClient(*form, form->Mivelo);
-    ASSERT_EQ(after.topLeft(), before.topLeft() + QPoint(8, 6));
+    ASSERT_EQ(after.topLeft(), before.topLeft() + step);
     EXPECT_FALSE(painted.isEmpty());
     const QRegion extra = painted.subtracted(QRegion(before).united(after));
     EXPECT_TRUE(extra.isEmpty()) << "repainted outside the panel's two places:" << Describe(extra);

@@ -50,6 +50,12 @@ inline void Type(QWidget* anyInWindow, const char* text) {
         QTest::keyClick(WindowOf(anyInWindow), *c);
 }
 
+// Delivers what the input posted, the repaint among it.
+inline void Settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 // Shows a top-level widget and waits until it can take input.
 inline bool ShowAndActivate(QWidget* top) {
     top->show();
