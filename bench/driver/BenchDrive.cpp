@@ -71,7 +71,7 @@ struct Options {
     std::string workDir = "/tmp";
     // Start-ups of each. One start-up varies by a quarter either way on these machines, so the
     // medians' ratio needs many: between runs of the driver it moved from 1.01 to 1.19 with 21 of
-    // each, from 1.07 to 1.14 with 61.
+    // each, from 1.07 to 1.16 with 61.
     int runs = 61;
     int reps = 9;     // repetitions of each interaction
     int quietMs = 80; // no damage for this long ends a repaint
