@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
-# Installs whatever scripts/debian-packages.txt names that is not installed yet. Runs apt-get
-# directly as root and through sudo otherwise; does nothing when everything is there.
+# Installs whatever the named package lists hold that is not installed yet:
+#   scripts/install-deps.sh run        what building and running the program needs
+#   scripts/install-deps.sh run test   that, and what the tests, fuzzing and benchmarks need
+# Each list is scripts/debian-packages-<name>.txt. Runs apt-get directly as root and through sudo
+# otherwise; does nothing when everything is there.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "$here/debian-packages.txt")
+[ $# -gt 0 ] || set -- run
+
+wanted=()
+for list in "$@"; do
+    file="$here/debian-packages-$list.txt"
+    if [ ! -f "$file" ]; then
+        echo "mivelo: no package list $file" >&2
+        exit 2
+    fi
+    mapfile -t -O "${#wanted[@]}" wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "$file")
+done
 
 missing=()
 for pkg in "${wanted[@]}"; do
@@ -22,6 +35,9 @@ else
     exit 1
 fi
 
+# Another apt run (an unattended upgrade, a second checkout's script) may hold the lock for a while.
+lock=(-o DPkg::Lock::Timeout=600)
 echo "mivelo: installing ${missing[*]}"
-"${as_root[@]}" apt-get update -q
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${as_root[@]}" apt-get "${lock[@]}" update -q
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" install -y -q \
+    --no-install-recommends "${missing[@]}"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program (Release) and starts it.
+# Installs what building and running need, builds the program alone (Release, no tests) in
+# build/app and starts it: build/app/app/mivelo.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -8,7 +9,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     exit 1
 fi
 
-scripts/install-deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release
-exec build/release/app/mivelo
+scripts/install-deps.sh run
+cmake --preset app >/dev/null
+cmake --build --preset app
+exec build/app/app/mivelo
