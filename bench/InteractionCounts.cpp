@@ -83,7 +83,8 @@ int main() {
              Counted([&] { ui::Press(panel, At<QPoint>(kBarRedThumbAt0)); });
              for (int dx = 1; dx <= kBarRedThumbTravel; ++dx)
                  Counted([&] { ui::MoveTo(panel, At<QPoint>(kBarRedThumbAt0) + QPoint(dx, 0)); });
-             Counted([&] { ui::Release(panel, At<QPoint>(kBarRedThumbAt0) + QPoint(kBarRedThumbTravel, 0)); });
+             Counted(
+                 [&] { ui::Release(panel, At<QPoint>(kBarRedThumbAt0) + QPoint(kBarRedThumbTravel, 0)); });
              return kBarRedThumbTravel + 2;
          },
          [] { return Ink == 0x0000FF; }},
@@ -95,7 +96,8 @@ int main() {
              click(At<QPoint>(kGiroCor));
              fromBlack();
          },
-         [&] { return countedClick(At<QPoint>(kGiroCor)); }, [] { return Ink == 0xFFFFFF && Paper == 0x000000; }},
+         [&] { return countedClick(At<QPoint>(kGiroCor)); },
+         [] { return Ink == 0xFFFFFF && Paper == 0x000000; }},
         {"typed value + Enter",
          [&] {
              fromBlack();

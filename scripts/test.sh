@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and runs the whole test suite: the Release build,
-# the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzzing
-# run of the typed-value reader.
+# Installs what is missing, checks the formatting of every C++ file, builds the program and runs the
+# whole test suite: the Release build, the same suite built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a bounded fuzzing run of the typed-value reader.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 scripts/install-deps.sh run test
+
+echo "== formatting"
+scripts/check-format.sh
 
 for preset in release asan; do
     echo "== $preset build and tests"

@@ -131,12 +131,20 @@ TEST_P(RepaintTest, RepaintsOnlyTheControlsItChanges) {
 }
 
 const Case kCases[] = {
-    {"PalettePick", FromBlack, [](TForm1& f) { ClickPanel(f, Cell(kCellRed)); }, {"QueInk", "EdtRed", "BarRed"}},
-    {"SpectrumPick", FromBlack, [](TForm1& f) { ClickPanel(f, kSpectrumPoint); },
+    {"PalettePick",
+     FromBlack,
+     [](TForm1& f) { ClickPanel(f, Cell(kCellRed)); },
+     {"QueInk", "EdtRed", "BarRed"}},
+    {"SpectrumPick",
+     FromBlack,
+     [](TForm1& f) { ClickPanel(f, kSpectrumPoint); },
      {"QueInk", "EdtRed", "EdtGreen", "EdtBlue", "BarRed", "BarGre", "BarBlu"}},
-    {"ValueBarArrowStep", FromBlack, [](TForm1& f) { ClickPanel(f, kBarGreAddArrow); },
+    {"ValueBarArrowStep",
+     FromBlack,
+     [](TForm1& f) { ClickPanel(f, kBarGreAddArrow); },
      {"QueInk", "EdtGreen", "BarGre"}},
-    {"ThumbDragOverTheWholeRange", FromBlack,
+    {"ThumbDragOverTheWholeRange",
+     FromBlack,
      [](TForm1& f) {
          const QPoint thumb = At<QPoint>(kBarRedThumbAt0);
          ui::Press(f.Mivelo, thumb);
@@ -147,7 +155,9 @@ const Case kCases[] = {
          ui::Release(f.Mivelo, thumb + QPoint(kBarRedThumbTravel, 0));
      },
      {"QueInk", "EdtRed", "BarRed"}},
-    {"BrightnessStep", FromBlack, [](TForm1& f) { ClickPanel(f, kGrayBarAddArrow); },
+    {"BrightnessStep",
+     FromBlack,
+     [](TForm1& f) { ClickPanel(f, kGrayBarAddArrow); },
      {"QueInk", "EdtRed", "EdtGreen", "EdtBlue", "BarRed", "BarGre", "BarBlu", "GrayBar"}},
     {"Swap",
      [](TForm1& f) {
@@ -166,11 +176,14 @@ const Case kCases[] = {
              ui::Key(f.EdtBlue, Qt::Key_Backspace);
          ui::Type(f.EdtBlue, "200");
      },
-     [](TForm1& f) { ui::Key(f.EdtBlue, Qt::Key_Return); }, {"QueInk", "BarBlu"}},
+     [](TForm1& f) { ui::Key(f.EdtBlue, Qt::Key_Return); },
+     {"QueInk", "BarBlu"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(PanelInteractions, RepaintTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& each) { return std::string(each.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& each) {
+                             return std::string(each.param.name);
+                         });
 
 // One step of dragging the panel by its title bar repaints where it was and where it now is.
 TEST_F(FormTest, PanelDragStepRepaintsOnlyItsOldAndNewPlaces) {
