@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,54 @@ Metainfo readMetainfo(const fs::path& file) {
     return info;
 }
 
+// The paragraphs of a Debian control-style file, each a map from field name to its value; the
+// continuation lines of a field are kept as written, joined with newlines.
+std::vector<std::map<std::string, std::string>> readParagraphs(const fs::path& file) {
+    std::vector<std::map<std::string, std::string>> paragraphs(1);
+    std::ifstream in(file);
+    std::string line, last;
+    while (std::getline(in, line)) {
+        if (line.empty()) {
+            if (!paragraphs.back().empty())
+                paragraphs.emplace_back();
+        } else if (line[0] == ' ' || line[0] == '\t') {
+            paragraphs.back()[last] += "\n" + line;
+        } else {
+            const std::size_t colon = line.find(':');
+            last = line.substr(0, colon);
+            std::string value = colon == std::string::npos ? "" : line.substr(colon + 1);
+            value.erase(0, value.find_first_not_of(' '));
+            paragraphs.back()[last] = value;
+        }
+    }
+    if (paragraphs.back().empty())
+        paragraphs.pop_back();
+    return paragraphs;
+}
+
+// The text of a licence field's continuation lines as plain text: the one-space indent taken off
+// and " ." turned back into an empty line. A line written any other way shows in the result.
+std::string licenceText(const std::string& field) {
+    std::string text;
+    std::istringstream lines(field);
+    std::string line;
+    std::getline(lines, line); // the licence's name
+    while (std::getline(lines, line)) {
+        if (line == " .")
+            text += "\n";
+        else if (line.size() > 1 && line[0] == ' ' && line[1] != ' ')
+            text += line.substr(1) + "\n";
+        else
+            text += "[not a licence text line: \"" + line + "\"]\n";
+    }
+    return text;
+}
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // Two pixels look the same: same opacity and, unless fully transparent, the same colour.
 bool sameLook(QRgb a, QRgb b) {
     if (qAlpha(a) != qAlpha(b))
@@ -228,6 +278,33 @@ TEST_F(InstalledTree, MetainfoIsValidAndDescribesTheSameProgram) {
     EXPECT_NE(std::find(languages.begin(), languages.end(), "pt"), languages.end())
         << "no Portuguese description";
     EXPECT_EQ(info.all("content_rating").size(), 1u);
+}
+
+TEST_F(InstalledTree, CopyrightFileAndMetadataCarryTheProjectsLicence) {
+    // Debian's machine-readable copyright format: a header, every file under MIT, and the licence's
+    // text, which is the permission notice of the LICENSE file.
+    const auto paragraphs = readParagraphs(installed("share/doc/" + kProgram + "/copyright"));
+    ASSERT_EQ(paragraphs.size(), 3u);
+    EXPECT_EQ(paragraphs[0].at("Format"),
+              "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
+    EXPECT_EQ(paragraphs[0].at("Upstream-Name"), "Mivelo");
+    EXPECT_EQ(paragraphs[1].at("Files"), "*");
+    EXPECT_EQ(paragraphs[1].at("Copyright"), "2026 The Mivelo developers");
+    EXPECT_EQ(paragraphs[1].at("License"), "MIT");
+    ASSERT_TRUE(paragraphs[2].contains("License"));
+    const std::string& licence = paragraphs[2].at("License");
+    EXPECT_TRUE(licence.starts_with("MIT\n")) << licence;
+
+    const std::string original = readAll(MIVELO_SOURCE_DIR "/LICENSE");
+    EXPECT_NE(original.find("Copyright (c) 2026 The Mivelo developers\n"), std::string::npos) << original;
+    const std::size_t notice = original.find("Permission is hereby granted");
+    ASSERT_NE(notice, std::string::npos) << original;
+    EXPECT_EQ(licenceText(licence), original.substr(notice));
+
+    const Metainfo info = readMetainfo(installed(kMetainfoFile));
+    ASSERT_TRUE(info.error.empty()) << info.error;
+    EXPECT_EQ(info.text("project_license"), "MIT");
+    EXPECT_EQ(info.text("metadata_license"), "CC0-1.0");
 }
 
 TEST_F(InstalledTree, IconsAreTheProgramsOwnPictureEnlargedByWholePixels) {
