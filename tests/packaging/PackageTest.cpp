@@ -1,6 +1,6 @@
 // Builds the Debian package with CPack from the configured build and reads it back with dpkg-deb:
-// the installed files must be inside with the right owners and modes, and Depends must come from the
-// Qt libraries the program links.
+// the installed files must be inside with the right owners and modes, and Depends must name the
+// Qt libraries the program links and the fonts its window is drawn in.
 
 #include "Spawn.h"
 
@@ -73,7 +73,7 @@ std::string field(const std::string& deb, const std::string& name) {
     return value;
 }
 
-TEST(DebianPackage, HoldsTheInstalledFilesAndDependsOnTheLinkedQtLibraries) {
+TEST(DebianPackage, HoldsTheInstalledFilesAndDependsOnTheLinkedQtLibrariesAndTheFonts) {
     const std::string cpack = MIVELO_CPACK_COMMAND;
     if (cpack.empty() || !fs::exists(cpack))
         GTEST_SKIP() << "cpack is not available";
@@ -127,6 +127,11 @@ TEST(DebianPackage, HoldsTheInstalledFilesAndDependsOnTheLinkedQtLibraries) {
     for (const char* library : {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libc6"})
         EXPECT_NE(std::find(names.begin(), names.end(), library), names.end())
             << "Depends: " << depends << " lacks " << library;
+    // The face the window is laid out in, and fontconfig that maps "Arial" to it, are needed, not
+    // just recommended: an install without them draws every text in a fallback face.
+    for (const char* fonts : {"fonts-liberation", "fontconfig"})
+        EXPECT_NE(std::find(names.begin(), names.end(), fonts), names.end())
+            << "Depends: " << depends << " lacks " << fonts;
 }
 
 } // namespace
