@@ -1,52 +1,48 @@
-// Writes the program's icon as a PNG for the desktop's icon theme, at its own size or enlarged by a
-// whole factor. Each pixel becomes a square block, so the enlarged icons keep the drawing's hard
-// edges. QImage alone is enough: no application object and no display.
+// Writes the program's icon for the desktop's icon theme: as a PNG of any size, or as a scalable SVG
+// of the same pixel squares (see IconSizes.h). QImage alone is enough: no application object and no
+// display.
 //
 // Usage: mivelo_make_icon SIZE FILE.png
+//        mivelo_make_icon svg FILE.svg
 
+#include "IconSizes.h"
 #include "Pictures.h"
 
+#include <QFile>
 #include <QImage>
 #include <QString>
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-
-namespace {
-
-QImage enlarged(const QImage& source, int factor) {
-    QImage result(source.width() * factor, source.height() * factor, QImage::Format_ARGB32);
-    for (int y = 0; y < result.height(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y / factor));
-        auto* to = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < result.width(); ++x)
-            to[x] = from[x / factor];
-    }
-    return result;
-}
-
-} // namespace
+#include <cstring>
 
 int main(int argc, char** argv) {
+    const char* self = argc > 0 ? argv[0] : "mivelo_make_icon";
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s SIZE FILE.png\n", argc > 0 ? argv[0] : "mivelo_make_icon");
+        std::fprintf(stderr, "usage: %s SIZE FILE.png\n       %s svg FILE.svg\n", self, self);
         return 2;
     }
-    const QImage icon = MainIcon().convertToFormat(QImage::Format_ARGB32);
+    const QImage icon = MainIcon();
+    const QString file = QString::fromLocal8Bit(argv[2]);
+
+    if (std::strcmp(argv[1], "svg") == 0) {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(IconSvg(icon).toUtf8()) < 0 ||
+            !out.flush()) {
+            std::fprintf(stderr, "%s: cannot write %s\n", self, argv[2]);
+            return 1;
+        }
+        return 0;
+    }
 
     char* end = nullptr;
     const long size = std::strtol(argv[1], &end, 10);
-    if (end == argv[1] || *end != '\0' || size <= 0 || size > 1024 || size % icon.width() != 0 ||
-        icon.width() != icon.height()) {
-        std::fprintf(stderr, "%s: size %s is not a whole multiple of the %d x %d icon\n", argv[0], argv[1],
-                     icon.width(), icon.height());
+    if (end == argv[1] || *end != '\0' || size <= 0 || size > 1024) {
+        std::fprintf(stderr, "%s: size %s is not a whole number from 1 to 1024\n", self, argv[1]);
         return 2;
     }
-
-    const QImage picture = enlarged(icon, static_cast<int>(size) / icon.width());
-    if (!picture.save(QString::fromLocal8Bit(argv[2]), "PNG")) {
-        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
+    if (!IconAtSize(icon, static_cast<int>(size)).save(file, "PNG")) {
+        std::fprintf(stderr, "%s: cannot write %s\n", self, argv[2]);
         return 1;
     }
     return 0;

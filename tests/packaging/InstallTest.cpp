@@ -1,9 +1,11 @@
 // Installs the whole build into a temporary prefix and checks what a desktop finds there: the
 // program, a valid menu entry and AppStream metadata that agree with each other, and theme icons that
-// are the program's own MainIcon() picture.
+// are the program's own MainIcon() picture at each size.
 
+#include "IconSizes.h"
 #include "Pictures.h"
 #include "Spawn.h"
+#include "SvgPixels.h"
 
 #include <QFile>
 #include <QImage>
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +34,7 @@ const std::string kProgram = MIVELO_PROGRAM;
 const std::string kDesktopFile = "share/applications/" + kAppId + ".desktop";
 const std::string kMetainfoFile = "share/metainfo/" + kAppId + ".metainfo.xml";
 const std::string kIconThemeApps = "share/icons/hicolor";
+constexpr int kIconSizes[] = {MIVELO_ICON_SIZES};
 
 std::string iconFile(int size) {
     const std::string dir = std::to_string(size) + "x" + std::to_string(size);
@@ -307,7 +311,7 @@ TEST_F(InstalledTree, CopyrightFileAndMetadataCarryTheProjectsLicence) {
     EXPECT_EQ(info.text("metadata_license"), "CC0-1.0");
 }
 
-TEST_F(InstalledTree, IconsAreTheProgramsOwnPictureEnlargedByWholePixels) {
+TEST_F(InstalledTree, IconsAreTheProgramsOwnPictureAtEachThemeSize) {
     const QImage icon = MainIcon().convertToFormat(QImage::Format_ARGB32);
 
     QImage small(QString::fromStdString(installed(iconFile(32)).string()));
@@ -320,23 +324,49 @@ TEST_F(InstalledTree, IconsAreTheProgramsOwnPictureEnlargedByWholePixels) {
                 << "pixel (" << x << ", " << y << "): " << std::hex << small.pixel(x, y) << " instead of "
                 << icon.pixel(x, y);
 
-    // Every size in the theme is named for its size and repeats each icon pixel as a block.
-    for (const fs::directory_entry& dir : fs::directory_iterator(installed(kIconThemeApps))) {
-        const std::string name = dir.path().filename().string();
-        const int size = std::atoi(name.c_str());
-        SCOPED_TRACE(name);
-        ASSERT_EQ(name, std::to_string(size) + "x" + std::to_string(size));
-        ASSERT_EQ(size % 32, 0);
+    // The theme holds the sizes panels, menus and launchers ask for, and the scalable one, nothing else.
+    std::set<std::string> expected = {"scalable"};
+    for (int size : kIconSizes)
+        expected.insert(std::to_string(size) + "x" + std::to_string(size));
+    std::set<std::string> found;
+    for (const fs::directory_entry& dir : fs::directory_iterator(installed(kIconThemeApps)))
+        found.insert(dir.path().filename().string());
+    EXPECT_EQ(found, expected);
+    for (int size : {16, 22, 24, 48})
+        EXPECT_TRUE(found.contains(std::to_string(size) + "x" + std::to_string(size))) << size;
+
+    // Each size is the icon at that size; whole multiples repeat each icon pixel as a block.
+    for (int size : kIconSizes) {
+        SCOPED_TRACE(size);
         QImage picture(QString::fromStdString(installed(iconFile(size)).string()));
         ASSERT_FALSE(picture.isNull()) << "cannot read " << iconFile(size);
         ASSERT_EQ(picture.size(), QSize(size, size));
         picture = picture.convertToFormat(QImage::Format_ARGB32);
+        const QImage wanted = IconAtSize(icon, size);
         const int factor = size / 32;
         for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x)
-                ASSERT_TRUE(sameLook(picture.pixel(x, y), icon.pixel(x / factor, y / factor)))
+            for (int x = 0; x < size; ++x) {
+                ASSERT_TRUE(sameLook(picture.pixel(x, y), wanted.pixel(x, y)))
                     << "pixel (" << x << ", " << y << ")";
+                if (size % 32 == 0) {
+                    ASSERT_TRUE(sameLook(picture.pixel(x, y), icon.pixel(x / factor, y / factor)))
+                        << "pixel (" << x << ", " << y << ")";
+                }
+            }
     }
+
+    // The scalable icon draws the same 32 x 32 pixels.
+    const std::string svgFile = kIconThemeApps + "/scalable/apps/" + kAppId + ".svg";
+    QFile svg(QString::fromStdString(installed(svgFile).string()));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly)) << "cannot read " << svgFile;
+    const SvgPixels pixels = ReadSvgPixels(svg.readAll());
+    ASSERT_TRUE(pixels.error.empty()) << pixels.error;
+    EXPECT_EQ(pixels.shapeRendering, "crispEdges");
+    ASSERT_EQ(pixels.pixels.size(), QSize(32, 32));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            ASSERT_TRUE(sameLook(pixels.pixels.pixel(x, y), icon.pixel(x, y)))
+                << "SVG pixel (" << x << ", " << y << ")";
 }
 
 } // namespace
