@@ -143,7 +143,11 @@ TEST_F(DebianPackage, HoldsTheInstalledFilesAndDependsOnTheLinkedQtLibrariesAndT
     const std::map<std::string, std::string> expected = {
         {"./usr/bin/" + kProgram, "-rwxr-xr-x"},
         {"./usr/share/applications/" + kAppId + ".desktop", "-rw-r--r--"},
+        {"./usr/share/icons/hicolor/16x16/apps/" + kAppId + ".png", "-rw-r--r--"},
         {"./usr/share/icons/hicolor/32x32/apps/" + kAppId + ".png", "-rw-r--r--"},
+        {"./usr/share/icons/hicolor/48x48/apps/" + kAppId + ".png", "-rw-r--r--"},
+        {"./usr/share/icons/hicolor/scalable/apps/" + kAppId + ".svg", "-rw-r--r--"},
+        {"./usr/share/lintian/overrides/" + kProgram, "-rw-r--r--"},
         {"./usr/share/metainfo/" + kAppId + ".metainfo.xml", "-rw-r--r--"},
         {"./usr/share/man/man1/" + kProgram + ".1.gz", "-rw-r--r--"},
         {"./usr/share/doc/" + kProgram + "/copyright", "-rw-r--r--"},
