@@ -14,10 +14,22 @@ QRgb look(QRgb pixel) {
     return qAlpha(pixel) == 0 ? 0 : pixel;
 }
 
-// The range of the drawing's pixels, along one axis, whose centres fall inside target pixel t when n
-// pixels are mapped onto size: c + 0.5 in [t * n / size, (t + 1) * n / size), kept in integers.
-// Empty when enlarging and no centre falls inside; then the pixel under t's own centre.
+// The drawing's pixel under the centre of target pixel t, along one axis, when n pixels are mapped
+// onto size.
+int underCentre(int t, int n, int size) {
+    return static_cast<int>((2LL * t + 1) * n / (2LL * size));
+}
+
+// The range of the drawing's pixels, along one axis, that target pixel t takes. Shrinking: those
+// whose centres fall inside it, c + 0.5 in [t * n / size, (t + 1) * n / size), so each of them goes
+// to exactly one target pixel. Enlarging: those it overlaps, so a pixel shared by two of the
+// drawing's pixels goes to the outline when either is outline, and outlines keep one width.
 std::pair<int, int> sources(int t, int n, int size) {
+    if (size > n) {
+        const int first = static_cast<int>(1LL * t * n / size);
+        const int end = static_cast<int>((1LL * (t + 1) * n + size - 1) / size);
+        return {first, std::min(end, n)};
+    }
     // c >= t * n / size - 0.5  <=>  2 * c * size >= 2 * t * n - size
     const auto firstAtOrAbove = [&](long long limit) {
         long long c = limit <= 0 ? 0 : (limit + 2LL * size - 1) / (2LL * size);
@@ -27,7 +39,7 @@ std::pair<int, int> sources(int t, int n, int size) {
     const int end = firstAtOrAbove(2LL * (t + 1) * n - size);
     if (first < end)
         return {first, end};
-    const int under = static_cast<int>((2LL * t + 1) * n / (2LL * size));
+    const int under = underCentre(t, n, size);
     return {under, under + 1};
 }
 
@@ -46,11 +58,13 @@ QImage IconAtSize(const QImage& icon, int size) {
                 for (int sx = left; sx < right; ++sx)
                     under.push_back(look(source.pixel(sx, sy)));
 
-            QRgb chosen = under.front();
+            const QRgb centre = look(
+                source.pixel(underCentre(x, source.width(), size), underCentre(y, source.height(), size)));
+            QRgb chosen = centre;
             if (std::find(under.begin(), under.end(), kOutline) != under.end()) {
                 chosen = kOutline;
             } else {
-                long best = 0;
+                long best = std::count(under.begin(), under.end(), centre);
                 for (QRgb candidate : under) {
                     const long count = std::count(under.begin(), under.end(), candidate);
                     if (count > best) {

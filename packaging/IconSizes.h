@@ -7,11 +7,12 @@
 #include <QImage>
 #include <QString>
 
-// The icon at size x size pixels (1 to 1024). Each pixel of the result takes the drawing's pixels
-// whose centres fall inside it (when enlarging, where none does, the one under its own centre): black,
-// the outline colour, if any of them is black, so no outline is lost when shrinking; otherwise the
-// colour, transparency included, that most of them have, the first in reading order on a tie. At whole
-// multiples of the drawing's size this repeats each pixel as a square block.
+// The icon at size x size pixels (1 to 1024). Each pixel of the result takes some of the drawing's
+// pixels: when shrinking, those whose centres fall inside it; when enlarging, those it overlaps. It is
+// black, the outline colour, if any of them is black, so no outline is lost when shrinking and all
+// keep one width when enlarging; otherwise the colour, transparency included, that most of them have,
+// the one under its centre on a tie. At whole multiples of the drawing's size this repeats each pixel
+// as a square block.
 QImage IconAtSize(const QImage& icon, int size);
 
 // The icon as an SVG of icon.width() x icon.height() units: one square-edged rect for each run of

@@ -1,5 +1,6 @@
 // The icon at the theme's sizes and as an SVG: shrinking keeps every outline and invents no colour,
-// enlarging by whole factors repeats pixels as blocks, and the SVG draws exactly the icon's pixels.
+// enlarging keeps the outlines' width even and repeats pixels as blocks at whole factors, and the SVG
+// draws exactly the icon's pixels.
 
 #include "IconSizes.h"
 #include "Pictures.h"
@@ -58,6 +59,10 @@ TEST_P(IconSize, KeepsTheDrawingsColoursOutlinesAndTransparency) {
             // Where everything under it is one colour (or transparent), so is the pixel.
             if (std::all_of(under.begin(), under.end(), [&](QRgb c) { return c == under.front(); })) {
                 ASSERT_EQ(look(pixel), under.front()) << std::hex << pixel;
+            }
+            // Enlarged, an outline covers all of its area, so every outline keeps one width.
+            if (size > n && std::find(under.begin(), under.end(), kBlack) != under.end()) {
+                ASSERT_EQ(look(pixel), kBlack);
             }
         }
     }
