@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,15 @@ char qtArg0[] = "mivelo";
 char* qtArgv[] = {qtArg0, nullptr};
 
 // What Qt reports while it connects to the window system. It is held back until Qt has either
-// started, when it is passed on as it came, or given up, when one line says what is missing.
+// started, when it is passed on as it came, or given up, when one line says what is missing. Qt's
+// threads (the X connection's reader among them) may report too.
 struct StartMessage {
     QtMsgType type;
     std::string category, file, function;
     int line;
     QString text;
 };
+std::mutex startMessagesLock;
 std::vector<StartMessage> startMessages;
 QtMessageHandler handlerBeforeStart = nullptr;
 
@@ -101,22 +104,10 @@ QString WhatIsMissing(const QString& fatal) {
     return failures.join(QLatin1String(", and "));
 }
 
-void StartHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type == QtFatalMsg) {
-        // Qt would abort and leave a core dump for what is a matter of the environment.
-        const QString line = QString::fromLocal8Bit(program_invocation_short_name) + QLatin1String(": ") +
-                             WhatIsMissing(text) + QLatin1Char('\n');
-        std::fputs(line.toLocal8Bit().constData(), stderr);
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-    startMessages.push_back({type, context.category ? context.category : "", context.file ? context.file : "",
-                             context.function ? context.function : "", context.line, text});
-}
-
 // Passes the messages held back while Qt started to the handler that was in place before.
 void PassOnStartMessages() {
     qInstallMessageHandler(handlerBeforeStart);
+    const std::lock_guard<std::mutex> hold(startMessagesLock);
     for (const StartMessage& m : startMessages) {
         const QMessageLogContext context(m.file.empty() ? nullptr : m.file.c_str(), m.line,
                                          m.function.empty() ? nullptr : m.function.c_str(),
@@ -124,6 +115,27 @@ void PassOnStartMessages() {
         qt_message_output(m.type, context, m.text);
     }
     startMessages.clear();
+}
+
+void StartHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg && text.contains(QLatin1String("no Qt platform plugin could be initialized"))) {
+        // Qt would abort and leave a core dump for what is a matter of the environment.
+        const QString line = QString::fromLocal8Bit(program_invocation_short_name) + QLatin1String(": ") +
+                             WhatIsMissing(text) + QLatin1Char('\n');
+        std::fputs(line.toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (type == QtFatalMsg) {
+        // Anything else fatal is a fault of the program: the messages go where they would have
+        // gone, and Qt aborts as it does.
+        PassOnStartMessages();
+        qt_message_output(type, context, text);
+        std::abort();
+    }
+    const std::lock_guard<std::mutex> hold(startMessagesLock);
+    startMessages.push_back({type, context.category ? context.category : "", context.file ? context.file : "",
+                             context.function ? context.function : "", context.line, text});
 }
 
 // The layout is in pixels and is drawn exactly as stored, whatever the screen's resolution; Qt
