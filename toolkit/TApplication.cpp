@@ -2,6 +2,12 @@
 
 #include <QFileInfo>
 #include <QStyleFactory>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "TAccessible.h"
 
@@ -12,11 +18,141 @@ int qtArgc = 1;
 char qtArg0[] = "mivelo";
 char* qtArgv[] = {qtArg0, nullptr};
 
+// What Qt reports while it connects to the window system. It is held back until Qt has either
+// started, when it is passed on as it came, or given up, when one line says what is missing. Qt's
+// threads (the X connection's reader among them) may report too.
+struct StartMessage {
+    QtMsgType type;
+    std::string category, file, function;
+    int line;
+    QString text;
+};
+std::mutex startMessagesLock;
+std::vector<StartMessage> startMessages;
+QtMessageHandler handlerBeforeStart = nullptr;
+
+// A Wayland display named relative to XDG_RUNTIME_DIR, which is not set: no connection to it can
+// succeed, and the Wayland client library would say so on its own, past Qt's messages.
+QString unreachableWayland;
+
+QString Quoted(const QString& s) {
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+// Qt's fatal message on a failed start ends with the platforms it has, as "...are: a, b, c.".
+QStringList AvailablePlatforms(const QString& fatal) {
+    const QLatin1String intro("Available platform plugins are: ");
+    const qsizetype at = fatal.indexOf(intro);
+    if (at < 0)
+        return {};
+    QString list = fatal.mid(at + intro.size()).trimmed();
+    if (list.endsWith(QLatin1Char('.')))
+        list.chop(1);
+    QStringList names = list.split(QLatin1Char(','));
+    for (QString& n : names)
+        n = n.trimmed();
+    return names;
+}
+
+// What is missing when no window system platform could be started, from the environment that
+// chose the platform and the display.
+QString WhatIsMissing(const QString& fatal) {
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM").trimmed();
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const QString wayland =
+        unreachableWayland.isEmpty() ? qEnvironmentVariable("WAYLAND_DISPLAY") : unreachableWayland;
+    bool wantsX = true, wantsWayland = !wayland.isEmpty();
+    if (!platform.isEmpty()) {
+        // A list of platforms to try in turn, each name possibly followed by ":options".
+        QStringList names = platform.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& n : names)
+            n = n.section(QLatin1Char(':'), 0, 0).trimmed();
+        const QStringList available = AvailablePlatforms(fatal);
+        bool anyKnown = available.isEmpty();
+        for (const QString& n : names)
+            anyKnown = anyKnown || available.contains(n);
+        if (!anyKnown)
+            return QStringLiteral("unknown window system platform %1 named by QT_QPA_PLATFORM")
+                .arg(Quoted(platform));
+        wantsX = names.contains(QLatin1String("xcb"));
+        wantsWayland = false;
+        for (const QString& n : names)
+            wantsWayland = wantsWayland || n.startsWith(QLatin1String("wayland"));
+        if (!wantsX && !wantsWayland)
+            return QStringLiteral("cannot start the window system platform %1 named by QT_QPA_PLATFORM")
+                .arg(Quoted(platform));
+    }
+    if (display.isEmpty() && wayland.isEmpty()) {
+        if (!platform.isEmpty() && wantsX && !wantsWayland)
+            return QStringLiteral("no display to show the window on: DISPLAY is not set");
+        if (wantsWayland && !wantsX)
+            return QStringLiteral("no display to show the window on: WAYLAND_DISPLAY is not set");
+        return QStringLiteral("no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    }
+    QStringList failures;
+    if (wantsWayland && !wayland.isEmpty())
+        failures << QStringLiteral("cannot connect to the Wayland display %1 named by WAYLAND_DISPLAY%2")
+                        .arg(Quoted(wayland), unreachableWayland.isEmpty()
+                                                  ? QString()
+                                                  : QStringLiteral(" (XDG_RUNTIME_DIR is not set)"));
+    else if (wantsWayland)
+        failures << QStringLiteral("WAYLAND_DISPLAY is not set");
+    if (wantsX && !display.isEmpty())
+        failures << QStringLiteral("cannot open the display %1 named by DISPLAY").arg(Quoted(display));
+    else if (wantsX)
+        failures << QStringLiteral("DISPLAY is not set");
+    return failures.join(QLatin1String(", and "));
+}
+
+// Passes the messages held back while Qt started to the handler that was in place before.
+void PassOnStartMessages() {
+    qInstallMessageHandler(handlerBeforeStart);
+    const std::lock_guard<std::mutex> hold(startMessagesLock);
+    for (const StartMessage& m : startMessages) {
+        const QMessageLogContext context(m.file.empty() ? nullptr : m.file.c_str(), m.line,
+                                         m.function.empty() ? nullptr : m.function.c_str(),
+                                         m.category.empty() ? nullptr : m.category.c_str());
+        qt_message_output(m.type, context, m.text);
+    }
+    startMessages.clear();
+}
+
+void StartHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg && text.contains(QLatin1String("no Qt platform plugin could be initialized"))) {
+        // Qt would abort and leave a core dump for what is a matter of the environment.
+        const QString line = QString::fromLocal8Bit(program_invocation_short_name) + QLatin1String(": ") +
+                             WhatIsMissing(text) + QLatin1Char('\n');
+        std::fputs(line.toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (type == QtFatalMsg) {
+        // Anything else fatal is a fault of the program: the messages go where they would have
+        // gone, and Qt aborts as it does.
+        PassOnStartMessages();
+        qt_message_output(type, context, text);
+        std::abort();
+    }
+    const std::lock_guard<std::mutex> hold(startMessagesLock);
+    startMessages.push_back({type, context.category ? context.category : "", context.file ? context.file : "",
+                             context.function ? context.function : "", context.line, text});
+}
+
 // The layout is in pixels and is drawn exactly as stored, whatever the screen's resolution; Qt
 // would otherwise scale the whole window on a high-resolution display.
 std::unique_ptr<QApplication> MakeQtApplication() {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    return std::make_unique<QApplication>(qtArgc, qtArgv);
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (!wayland.isEmpty() && !wayland.startsWith(QLatin1Char('/')) &&
+        qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        // Qt goes on to the X display, as it would after failing to connect.
+        unreachableWayland = wayland;
+        qunsetenv("WAYLAND_DISPLAY");
+    }
+    handlerBeforeStart = qInstallMessageHandler(StartHandler);
+    auto app = std::make_unique<QApplication>(qtArgc, qtArgv);
+    PassOnStartMessages();
+    return app;
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #pragma once
 // The application object: prepares Qt without handing it any command line, takes the program's
 // title from the program file's name, carries the application icon, and runs the event loop until
-// the main window closes.
+// the main window closes. Where no window system can be reached (no display, one that cannot be
+// opened, an unknown platform), it ends the program with status 1 and one line on standard error
+// that says what is missing.
 
 #include <QApplication>
 #include <QIcon>

@@ -27,8 +27,5 @@ QFont ToQFont(const TFont& font) {
     f.setPixelSize(font.Height);
     f.setBold(font.Style == TFontStyle::fsBold);
     f.setKerning(false);
-    // Every text of the window is Latin and kerning is off, so shaping would place each glyph
-    // where the plain advances do; skipping it takes the text shaper off every relayout of a box.
-    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
