@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's picture, docs/screenshot.png (or the file named): the program as built by
 # scripts/run.sh (build/app), in a window on an X server of its own (Xvfb), with the selector panel
-# opened by a click on "Liga Seletor". The program sees only the Liberation fonts, as on a fresh
-# install of the package, and a clean home, so the picture does not depend on this machine's fonts
+# opened by a click on "Liga Seletor". The program sees only the fonts of the run package list, as
+# on a fresh install of the package, and a clean home, so the picture does not depend on this machine's fonts
 # or settings. Run it again whenever the window changes.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -40,15 +40,21 @@ wait_for() {
     done
 }
 
-# The Liberation fonts alone, with the system's rendering and alias rules ("Arial" is Liberation Sans).
+# The fonts of the run list's fonts-* packages alone, with the system's rendering and alias rules
+# ("Arial" is Liberation Sans, the system font DejaVu Sans).
 mkdir -p "$work/home" "$work/run" "$work/cache"
 chmod 700 "$work/run"
+dirs=""
+for package in $(sed -e 's/#.*//' scripts/debian-packages-run.txt | grep -o '^[[:space:]]*fonts-[^[:space:]]*'); do
+    for dir in $(dpkg-query -L "$package" | grep -E '\.(ttf|otf)$' | xargs -r -n1 dirname | sort -u); do
+        dirs+="  <dir>$dir</dir>"$'\n'
+    done
+done
 cat >"$work/fonts.conf" <<CONF
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
-  <dir>/usr/share/fonts/truetype/liberation</dir>
-  <cachedir>$work/cache</cachedir>
+$dirs  <cachedir>$work/cache</cachedir>
   <include ignore_missing="yes">/etc/fonts/conf.d</include>
 </fontconfig>
 CONF

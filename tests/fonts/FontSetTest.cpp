@@ -86,10 +86,11 @@ TEST(FontSet, GivesTheProgramsFontNamesTheirFaces) {
     ASSERT_FALSE(folder.empty()) << "FONTCONFIG_FILE is not set";
     const std::string set = folder.filename().string();
     ASSERT_TRUE(set == "standard" || set == "rich") << set;
-    // The system font is the desktop's sans-serif face: the only one with the standard fonts, the
-    // first of the desktop's preferences with many. "Arial" is always its metric-compatible face.
-    const QString sans =
-        set == "standard" ? QStringLiteral("Liberation Sans") : QStringLiteral("DejaVu Sans");
+    // The system font is the desktop's sans-serif face, as fontconfig's own rules choose it: with
+    // the run packages' fonts DejaVu Sans (with Liberation alone those rules give Liberation Mono),
+    // with many fonts the first of fontconfig's preferences, Noto Sans. "Arial" is always its
+    // metric-compatible face.
+    const QString sans = set == "standard" ? QStringLiteral("DejaVu Sans") : QStringLiteral("Noto Sans");
     struct Case {
         TFont font;
         QString face;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -50,6 +51,20 @@ std::map<std::string, Entry> parseListing(const std::string& listing) {
             entries[path] = {mode, owner};
     }
     return entries;
+}
+
+// The fonts-* packages that the run package list installs.
+std::vector<std::string> RunListFontPackages() {
+    std::ifstream in(std::string(MIVELO_SOURCE_DIR) + "/scripts/debian-packages-run.txt");
+    std::vector<std::string> packages;
+    for (std::string line; std::getline(in, line);) {
+        line = line.substr(0, line.find('#'));
+        line.erase(std::remove_if(line.begin(), line.end(), [](unsigned char c) { return std::isspace(c); }),
+                   line.end());
+        if (line.starts_with("fonts-"))
+            packages.push_back(line);
+    }
+    return packages;
 }
 
 // The package names in a Depends field, without versions or alternatives.
@@ -173,11 +188,15 @@ TEST_F(DebianPackage, HoldsTheInstalledFilesAndDependsOnTheLinkedQtLibrariesAndT
     for (const char* library : {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libc6"})
         EXPECT_NE(std::find(names.begin(), names.end(), library), names.end())
             << "Depends: " << depends << " lacks " << library;
-    // The face the window is laid out in, and fontconfig that maps "Arial" to it, are needed, not
-    // just recommended: an install without them draws every text in a fallback face.
-    for (const char* fonts : {"fonts-liberation", "fontconfig"})
-        EXPECT_NE(std::find(names.begin(), names.end(), fonts), names.end())
-            << "Depends: " << depends << " lacks " << fonts;
+    // The fonts that running needs, and fontconfig that maps "Arial" and the system font to them,
+    // are needed, not just recommended: an install without them draws the texts in a fallback face.
+    std::vector<std::string> fonts = RunListFontPackages();
+    ASSERT_NE(std::find(fonts.begin(), fonts.end(), "fonts-liberation"), fonts.end());
+    ASSERT_NE(std::find(fonts.begin(), fonts.end(), "fonts-dejavu-core"), fonts.end());
+    fonts.push_back("fontconfig");
+    for (const std::string& package : fonts)
+        EXPECT_NE(std::find(names.begin(), names.end(), package), names.end())
+            << "Depends: " << depends << " lacks " << package;
 }
 
 // Every tag lintian finds, down to pedantic and experimental ones, is a failure unless the package's
