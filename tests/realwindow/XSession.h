@@ -97,6 +97,10 @@ public:
     // Takes the input focus from every window, as when another program's window is activated.
     bool Unfocus();
     Window FocusedWindow();
+    // Unmaps or maps the window from outside, as a window manager does when it minimises or
+    // restores it, or switches to another desktop and back; waits until the server has done it.
+    bool Unmap(Window w);
+    bool Map(Window w);
     // Asks the window to close the way a window manager does, with WM_DELETE_WINDOW.
     bool RequestClose(Window w);
 
