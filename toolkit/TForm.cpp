@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -46,6 +48,21 @@ TForm::TForm() : client_(new TClientArea(color_)) {
     setWidget(client_);
     client_->installEventFilter(this);
     client_->setFont(ToQFont(font_));
+    // The application object names the application after the program file.
+    setWindowIconText(QCoreApplication::applicationName());
+}
+
+void TForm::ApplyIconName() {
+    // Qt writes the icon text as _NET_WM_ICON_NAME; desktops that read only the older WM_ICON_NAME
+    // are given it too.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !testAttribute(Qt::WA_WState_Created))
+        return;
+    const QByteArray name = windowIconText().toLatin1();
+    xcb_change_property(x11->connection(), XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(winId()),
+                        XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(name.size()),
+                        name.constData());
+    xcb_flush(x11->connection());
 }
 
 void TForm::SetColor(TColor color) {
@@ -63,6 +80,8 @@ void TForm::SetFont(const TFont& font) {
 }
 
 bool TForm::event(QEvent* e) {
+    if (e->type() == QEvent::WinIdChange)
+        ApplyIconName();
     if (e->type() != QEvent::UpdateRequest)
         return QScrollArea::event(e);
     // Qt paints and flushes every pending repaint of the window while it handles this request.

@@ -301,6 +301,9 @@ protected:
 TEST_F(RealWindow, StartsUpAsForm1WithItsLabelsAndNoPanel) {
     EXPECT_EQ(x_->WmName(*window_), "Form1");
     EXPECT_EQ(x_->NetWmName(*window_), "Form1");
+    // Minimised, the window is named after the application.
+    EXPECT_EQ(x_->WmIconName(*window_), "Mivelo");
+    EXPECT_EQ(x_->NetWmIconName(*window_), "Mivelo");
     const std::vector<std::pair<int, int>> icon{{32, 32}};
     EXPECT_EQ(x_->IconSizes(*window_), icon) << "the window carries the 32 x 32 application icon";
     EXPECT_EQ(area_.width, kWindow.width);

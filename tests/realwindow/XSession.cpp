@@ -241,6 +241,20 @@ std::string XSession::NetWmName(Window w) {
     return impl_->Utf8Property(w, impl_->netWmName);
 }
 
+std::string XSession::WmIconName(Window w) {
+    char* name = nullptr;
+    std::string result;
+    if (XGetIconName(impl_->dpy, w, &name) != 0 && name != nullptr)
+        result = name;
+    if (name != nullptr)
+        XFree(name);
+    return result;
+}
+
+std::string XSession::NetWmIconName(Window w) {
+    return impl_->Utf8Property(w, XInternAtom(impl_->dpy, "_NET_WM_ICON_NAME", False));
+}
+
 bool XSession::Unmap(Window w) {
     XUnmapWindow(impl_->dpy, w);
     XSync(impl_->dpy, False);

@@ -88,6 +88,9 @@ public:
     std::optional<Window> FindWindow(std::string_view title);
     std::string WmName(Window w);
     std::string NetWmName(Window w);
+    // The names a desktop shows for the window when it is minimised.
+    std::string WmIconName(Window w);
+    std::string NetWmIconName(Window w);
     // Sizes of the images in the window's _NET_WM_ICON, in the order stored.
     std::vector<std::pair<int, int>> IconSizes(Window w);
     // The window's inside on the screen; nothing if it is gone or not viewable.
