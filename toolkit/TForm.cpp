@@ -55,14 +55,17 @@ TForm::TForm() : client_(new TClientArea(color_)) {
 void TForm::ApplyIconName() {
     // Qt writes the icon text as _NET_WM_ICON_NAME; desktops that read only the older WM_ICON_NAME
     // are given it too.
+    // Other platforms (the offscreen one among them) may offer the interface without a connection.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !testAttribute(Qt::WA_WState_Created))
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || QGuiApplication::platformName() != QLatin1String("xcb") ||
+        !testAttribute(Qt::WA_WState_Created))
         return;
     const QByteArray name = windowIconText().toLatin1();
-    xcb_change_property(x11->connection(), XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(winId()),
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(winId()),
                         XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(name.size()),
                         name.constData());
-    xcb_flush(x11->connection());
+    xcb_flush(connection);
 }
 
 void TForm::SetColor(TColor color) {
