@@ -1,10 +1,12 @@
 #pragma once
 // The application object: prepares Qt without handing it any command line, takes the program's
 // title from the program file's name, carries the application icon, and runs the event loop until
-// the main window closes.
+// the main window closes. Qt's own texts (the edit boxes' standard menu) are in the user's
+// language where Qt has a translation for it.
 
 #include <QApplication>
 #include <QIcon>
+#include <QTranslator>
 #include <memory>
 
 #include "TGraphics.h"
@@ -25,6 +27,7 @@ public:
 
 private:
     std::unique_ptr<QApplication> app_;
+    QTranslator qtTexts_;
     QString title_;
 };
 
