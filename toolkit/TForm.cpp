@@ -4,6 +4,7 @@
 #include <QChildEvent>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWindow>
@@ -147,6 +148,12 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return false;
+}
+
+// Keys that no control took go no further: the scroll area would scroll the whole window by the
+// arrow and page keys.
+void TForm::keyPressEvent(QKeyEvent* e) {
+    QWidget::keyPressEvent(e);
 }
 
 void TForm::resizeEvent(QResizeEvent* e) {
