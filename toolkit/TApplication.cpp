@@ -1,6 +1,8 @@
 #include "TApplication.h"
 
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStyleFactory>
 #include <cerrno>
 #include <cstdio>
@@ -178,6 +180,11 @@ void UseClassicStyle() {
 }
 
 TApplication::TApplication() : app_(MakeQtApplication()) {
+    // Qt's translations of its own texts for the user's languages, from the environment's locale
+    // settings as Qt reads them; without one for these languages, Qt's texts stay in English.
+    if (qtTexts_.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts_);
     UseClassicStyle();
     InstallAccessibility();
     // applicationFilePath() reads the running executable from the system, not from argv.

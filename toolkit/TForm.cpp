@@ -4,10 +4,13 @@
 #include <QChildEvent>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -46,6 +49,24 @@ TForm::TForm() : client_(new TClientArea(color_)) {
     setWidget(client_);
     client_->installEventFilter(this);
     client_->setFont(ToQFont(font_));
+    // The application object names the application after the program file.
+    setWindowIconText(QCoreApplication::applicationName());
+}
+
+void TForm::ApplyIconName() {
+    // Qt writes the icon text as _NET_WM_ICON_NAME; desktops that read only the older WM_ICON_NAME
+    // are given it too.
+    // Other platforms (the offscreen one among them) may offer the interface without a connection.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || QGuiApplication::platformName() != QLatin1String("xcb") ||
+        !testAttribute(Qt::WA_WState_Created))
+        return;
+    const QByteArray name = windowIconText().toLatin1();
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(winId()),
+                        XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(name.size()),
+                        name.constData());
+    xcb_flush(connection);
 }
 
 void TForm::SetColor(TColor color) {
@@ -63,6 +84,8 @@ void TForm::SetFont(const TFont& font) {
 }
 
 bool TForm::event(QEvent* e) {
+    if (e->type() == QEvent::WinIdChange)
+        ApplyIconName();
     if (e->type() != QEvent::UpdateRequest)
         return QScrollArea::event(e);
     // Qt paints and flushes every pending repaint of the window while it handles this request.
@@ -125,6 +148,12 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return false;
+}
+
+// Keys that no control took go no further: the scroll area would scroll the whole window by the
+// arrow and page keys.
+void TForm::keyPressEvent(QKeyEvent* e) {
+    QWidget::keyPressEvent(e);
 }
 
 void TForm::resizeEvent(QResizeEvent* e) {

@@ -2,6 +2,8 @@
 // A top-level window whose client area holds the program's controls. It scrolls its whole content
 // automatically: when a visible control reaches beyond the right or bottom edge of the client area
 // a scroll bar for that direction appears, and it goes again when nothing reaches beyond.
+// It scrolls by its scroll bars only, never by keys. Minimised, and in task lists that show icon
+// names, the window is named after the application's title, whatever its caption.
 
 #include <QScrollArea>
 #include <optional>
@@ -38,10 +40,13 @@ public:
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     void UpdateRange();
+    // Names the native window after the application for desktops that show icon names.
+    void ApplyIconName();
     void PrepareNextPaint(QPoint freshPixel);
 
     QWidget* client_;

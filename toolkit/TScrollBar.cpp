@@ -13,10 +13,13 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "ScrollArrow.h"
+
 // The platform's style draws every part of a bar (arrows, trough halves, thumb) on each repaint,
 // whatever the repaint covers; the arrow buttons cost most. This style, over the application's
 // own, leaves out the parts that lie wholly outside the region being repainted. Qt's bar keeps
-// deciding how each part looks (pressed, focused), so the pixels are the same.
+// deciding how each part looks (pressed, focused), so the pixels are the same. It also draws the
+// arrows on the arrow buttons itself.
 class TScrollBar::PartialStyle : public QProxyStyle {
 public:
     explicit PartialStyle(QStyle* base) : QProxyStyle(base) {}
@@ -41,6 +44,31 @@ public:
         }
         QProxyStyle::drawComplexControl(cc, &part, p, w);
     }
+
+    // The arrow buttons: the base style's face, with the bar's own arrow on it. At the bars'
+    // small heights the base style's arrows shrink to a dash or a speck.
+    void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p,
+                     const QWidget* w) const override {
+        if ((ce != CE_ScrollBarAddLine && ce != CE_ScrollBarSubLine) || !dynamic_cast<const TScrollBar*>(w)) {
+            QProxyStyle::drawControl(ce, opt, p, w);
+            return;
+        }
+        faceOnly_ = true;
+        QProxyStyle::drawControl(ce, opt, p, w);
+        faceOnly_ = false;
+        DrawScrollArrow(*p, *opt, ce == CE_ScrollBarAddLine);
+    }
+
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
+                       const QWidget* w) const override {
+        if (faceOnly_ && (pe == PE_IndicatorArrowLeft || pe == PE_IndicatorArrowRight ||
+                          pe == PE_IndicatorArrowUp || pe == PE_IndicatorArrowDown))
+            return;
+        QProxyStyle::drawPrimitive(pe, opt, p, w);
+    }
+
+private:
+    mutable bool faceOnly_ = false; // an arrow button's face is being drawn, without its arrow
 };
 
 TScrollBar::TScrollBar(QWidget* parent, Qt::Orientation kind) : TControlOf<QScrollBar>(parent) {

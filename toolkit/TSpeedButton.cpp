@@ -91,6 +91,14 @@ void TSpeedButton::MouseUp(TMouseButton button, const QPoint& p) {
         OnClick(this);
 }
 
+// Let go where the button could not see it: like a release away from the button, no click.
+void TSpeedButton::HoldLost(TMouseButton button) {
+    if (button != TMouseButton::mbLeft || !pressed_)
+        return;
+    pressed_ = false;
+    SetDown(false);
+}
+
 void TSpeedButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QBrush face(ToQColor(clBtnFace, palette()));

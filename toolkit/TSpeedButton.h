@@ -34,6 +34,7 @@ protected:
     void MouseDown(TMouseButton button, const QPoint& p) override;
     void MouseMove(const QPoint& p) override;
     void MouseUp(TMouseButton button, const QPoint& p) override;
+    void HoldLost(TMouseButton button) override;
 
 private:
     void PrepareGlyph();

@@ -60,6 +60,45 @@ TEST_F(DragTest, AnyButtonDragsAndTheDragFollowsBeyondTheTitleBar) {
     }
 }
 
+// A drag whose release never reaches the window ends as a release would: the bare pointer then
+// moves nothing, and the next click on a palette cell picks that cell.
+TEST_F(DragTest, ADragWhoseHoldIsLostEndsAndTheNextClickPicks) {
+    struct Case {
+        const char* name;
+        Qt::MouseButton button;
+        bool hideWindow; // the window hidden and shown again before the button goes up unseen
+        int column, row; // the palette cell clicked afterwards
+        TColor ink;
+    };
+    const Case cases[] = {
+        {"left released unseen", Qt::LeftButton, false, 0, 3, clRed},
+        {"right released unseen", Qt::RightButton, false, 1, 0, clNavy},
+        {"window hidden during a left drag", Qt::LeftButton, true, 3, 2, clAqua},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLabel* bar = form->BarCor;
+        const QPoint start = ui::InWindow(bar, QPoint(100, 7));
+        QTest::mousePress(ui::WindowOf(bar), c.button, {}, start);
+        QTest::mouseMove(ui::WindowOf(bar), start + QPoint(-12, -6));
+        const QPoint place = form->Mivelo->pos();
+        ASSERT_EQ(DragOn, 1);
+        if (c.hideWindow) {
+            form->hide();
+            EXPECT_EQ(DragOn, 0) << "hiding the window did not end the drag";
+            ASSERT_TRUE(ui::ShowAndActivate(form.get()));
+        }
+        ui::LoseRelease(c.button);
+        for (const QPoint p : {QPoint(300, 40), QPoint(60, 9), QPoint(-20, 30), QPoint(150, 8)})
+            ui::MoveTo(bar, p);
+        EXPECT_EQ(DragOn, 0);
+        EXPECT_EQ(form->Mivelo->pos(), place) << "the panel followed the bare pointer";
+        PickCell(c.column, c.row);
+        EXPECT_EQ(Ink, c.ink) << "the click on the palette picked nothing";
+        EXPECT_EQ(form->Mivelo->pos(), place);
+    }
+}
+
 TEST_F(DragTest, PanelBeyondTheLeftEdgeIsClippedAndKeepsItsPlace) {
     Drag(QPoint(10, 7), QPoint(-227, 0));
     EXPECT_EQ(form->Mivelo->Left(), -50);

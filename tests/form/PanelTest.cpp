@@ -1,3 +1,10 @@
+#include <QKeySequence>
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "FormFixture.h"
 
 using ui::TroughPoint;
@@ -182,4 +189,113 @@ TEST_F(FormTest, ClosingTheWindowWithThePanelOpenAsksNothing) {
     ui::Click(form->EdtRed);
     EXPECT_TRUE(form->close());
     EXPECT_FALSE(form->isVisible());
+}
+
+namespace {
+
+using Report = std::pair<TScrollCode, int>;
+
+const char* CodeName(TScrollCode c) {
+    switch (c) {
+    case TScrollCode::scLineUp:
+        return "scLineUp";
+    case TScrollCode::scLineDown:
+        return "scLineDown";
+    case TScrollCode::scPageUp:
+        return "scPageUp";
+    case TScrollCode::scPageDown:
+        return "scPageDown";
+    case TScrollCode::scPosition:
+        return "scPosition";
+    case TScrollCode::scTrack:
+        return "scTrack";
+    case TScrollCode::scTop:
+        return "scTop";
+    case TScrollCode::scBottom:
+        return "scBottom";
+    case TScrollCode::scEndScroll:
+        return "scEndScroll";
+    }
+    return "?";
+}
+
+std::string Reports(const std::vector<Report>& reports) {
+    std::string s;
+    for (const auto& [code, pos] : reports)
+        s += std::string(CodeName(code)) + " " + std::to_string(pos) + "; ";
+    return s;
+}
+
+} // namespace
+
+// Every key that a focused bar takes, on each of the four bars, from a gray ink of 128, 128, 128:
+// the report it gives (one step, then the end of the action) and the colour that follows.
+TEST_F(FormTest, EachKeyAFocusedBarTakesReportsItsStepAndTheColourFollows) {
+    OpenPanel();
+    struct KeyCase {
+        Qt::Key key;
+        TScrollCode code;
+        int from128, fromZero; // where the key takes a value bar at 128 and the brightness bar at 0
+    };
+    const KeyCase keys[] = {
+        {Qt::Key_Left, TScrollCode::scLineUp, 127, -1},
+        {Qt::Key_Up, TScrollCode::scLineUp, 127, -1},
+        {Qt::Key_Right, TScrollCode::scLineDown, 129, 1},
+        {Qt::Key_Down, TScrollCode::scLineDown, 129, 1},
+        {Qt::Key_PageUp, TScrollCode::scPageUp, 112, -16},
+        {Qt::Key_PageDown, TScrollCode::scPageDown, 144, 16},
+        {Qt::Key_Home, TScrollCode::scTop, 0, -255},
+        {Qt::Key_End, TScrollCode::scBottom, 255, 255},
+    };
+    struct BarCase {
+        const char* name;
+        TScrollBar* bar;
+        // The rows shown once the bar has gone to `position`.
+        std::function<Shown(int position)> rows;
+    };
+    const auto shifted = [](int by) {
+        const int v = std::clamp(128 + by, 0, 255);
+        return Shown{v, v, v};
+    };
+    const BarCase bars[] = {
+        {"BarRed", form->BarRed,
+         [](int p) {
+             return Shown{p, 128, 128};
+         }},
+        {"BarGre", form->BarGre,
+         [](int p) {
+             return Shown{128, p, 128};
+         }},
+        {"BarBlu", form->BarBlu,
+         [](int p) {
+             return Shown{128, 128, p};
+         }},
+        {"GrayBar", form->GrayBar, shifted},
+    };
+    for (const BarCase& b : bars) {
+        std::vector<Report> reports;
+        const TScrollEvent handler = b.bar->OnScroll;
+        b.bar->OnScroll = [&](TObject* sender, TScrollCode code, int& pos) {
+            reports.emplace_back(code, pos);
+            handler(sender, code, pos);
+        };
+        for (const KeyCase& k : keys) {
+            SCOPED_TRACE(testing::Message()
+                         << b.name << ", " << QKeySequence(k.key).toString().toStdString());
+            PickCell(0, 2); // gray: 128, 128, 128, the brightness bar at 0
+            b.bar->setFocus();
+            ASSERT_TRUE(b.bar->hasFocus());
+            reports.clear();
+            ui::Key(b.bar, k.key);
+            const int to = b.bar == form->GrayBar ? k.fromZero : k.from128;
+            const std::vector<Report> expected{{k.code, to}, {TScrollCode::scEndScroll, to}};
+            EXPECT_EQ(reports, expected) << Reports(reports);
+            EXPECT_EQ(b.bar->Position(), to);
+            const Shown rows = b.rows(to);
+            EXPECT_EQ(Boxes(), rows);
+            EXPECT_EQ(form->QueInk->Color(), RGBColor(rows.red, rows.green, rows.blue));
+            EXPECT_TRUE(b.bar->hasFocus());
+        }
+        b.bar->OnScroll = handler;
+    }
 }

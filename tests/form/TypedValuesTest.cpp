@@ -67,6 +67,38 @@ TEST_F(TypedValuesTest, EnterCommitsWhatTheRedBoxHolds) {
     }
 }
 
+// Enter commits the box it is typed in, and only that box's component, in each of the three:
+// from a gray ink, the other two components keep 128 unless the value carries into them.
+TEST_F(TypedValuesTest, EnterInEachBoxCommitsThatBoxsComponent) {
+    struct Case {
+        const char* box;
+        TEdit* edit;
+        std::string typed;
+        Shown expected;
+        TColor ink;
+    };
+    const Case cases[] = {
+        {"red", form->EdtRed, "200", {200, 128, 128}, 0x008080C8},
+        {"green", form->EdtGreen, "$FF", {128, 255, 128}, 0x0080FF80},
+        {"blue", form->EdtBlue, "7", {128, 128, 7}, 0x00078080},
+        {"red", form->EdtRed, "300", {44, 129, 128}, 0x0080812C},
+        {"green", form->EdtGreen, "256", {128, 0, 129}, 0x00810080},
+        {"blue", form->EdtBlue, "-1", {128, 128, 255}, 0x00FF8080},
+        {"blue", form->EdtBlue, "300", {128, 128, 44}, 0x012C8080},
+        {"green", form->EdtGreen, "x", {128, 0, 128}, 0x00800080},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("\"" + c.typed + "\" in the " + c.box + " box");
+        PickCell(0, 2); // gray: 128, 128, 128
+        TypeInto(c.edit, c.typed);
+        ui::Key(c.edit, Qt::Key_Return);
+        EXPECT_EQ(Ink, c.ink);
+        EXPECT_EQ(Boxes(), c.expected);
+        EXPECT_EQ(form->QueInk->Color(), c.ink);
+        EXPECT_TRUE(c.edit->hasFocus()) << "Enter moved the focus";
+    }
+}
+
 TEST_F(TypedValuesTest, BlueOf256LeavesTheTopByteSetAndShowsZeros) {
     TypeInto(form->EdtBlue, "256");
     ui::Key(form->EdtBlue, Qt::Key_Return);

@@ -301,6 +301,9 @@ protected:
 TEST_F(RealWindow, StartsUpAsForm1WithItsLabelsAndNoPanel) {
     EXPECT_EQ(x_->WmName(*window_), "Form1");
     EXPECT_EQ(x_->NetWmName(*window_), "Form1");
+    // Minimised, the window is named after the application.
+    EXPECT_EQ(x_->WmIconName(*window_), "Mivelo");
+    EXPECT_EQ(x_->NetWmIconName(*window_), "Mivelo");
     const std::vector<std::pair<int, int>> icon{{32, 32}};
     EXPECT_EQ(x_->IconSizes(*window_), icon) << "the window carries the 32 x 32 application icon";
     EXPECT_EQ(area_.width, kWindow.width);
@@ -596,6 +599,69 @@ TEST_F(RealWindow, APanelMovedAfterAClickShowsEveryPixelAsBefore) {
         panel = panel + step.move;
         EXPECT_TRUE(PollUntil(kReact, [&] { return PanelShot(panel) == before; }))
             << "the moved panel differs from what it showed before the move";
+    }
+}
+
+// A drag of the title bar whose hold is lost: the window is unmapped during the drag, as a window
+// manager does when it minimises it or switches desktops, and the button is let go where the
+// window cannot see it, or held on after the window is back. The drag ends with the unmapping:
+// back in the window, the pointer moves nothing, and the next click on a palette cell picks it.
+TEST_F(RealWindow, ADragWhoseHoldIsLostEndsAndTheNextClickPicks) {
+    enum class Release { WhileUnmapped, BesideTheMappedWindow, OverTheWindowAfterMoving };
+    struct Case {
+        const char* name;
+        Release release;
+        Point cell; // in the palette
+        Rgb ink;
+    };
+    const Case cases[] = {
+        {"released while unmapped", Release::WhileUnmapped, {8, 56}, kRed},
+        {"released beside the window once mapped again", Release::BesideTheMappedWindow, {24, 8}, kNavy},
+        {"held on over the window once mapped again", Release::OverTheWindowAfterMoving, {56, 40}, kAqua},
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    Point panel = kPanelAt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Point grab = panel + Point{150, 10};
+        const Point moved{-20, -10};
+        x_->MoveTo(OnScreen(grab));
+        x_->Press(kLeft);
+        x_->MoveTo(OnScreen(grab + moved));
+        panel = panel + moved;
+        ASSERT_TRUE(PollUntil(kReact, [&] { return Shot().First(kTeal) == panel + kBarCorAt; }))
+            << "the drag did not start";
+
+        ASSERT_TRUE(x_->Unmap(*window_));
+        const Point outside{area_.x + area_.width + 40, area_.y + 40};
+        switch (c.release) {
+        case Release::WhileUnmapped:
+            x_->MoveTo(outside);
+            x_->Release(kLeft);
+            ASSERT_TRUE(x_->Map(*window_));
+            break;
+        case Release::BesideTheMappedWindow:
+            ASSERT_TRUE(x_->Map(*window_));
+            x_->MoveTo(outside);
+            x_->Release(kLeft);
+            break;
+        case Release::OverTheWindowAfterMoving:
+            ASSERT_TRUE(x_->Map(*window_));
+            for (const Point p : {grab + Point{10, 30}, grab + Point{-40, 60}}) {
+                x_->MoveTo(OnScreen(p));
+                PauseBriefly();
+            }
+            x_->Release(kLeft);
+            break;
+        }
+        // Bare movement back into the window, across the panel and its title bar.
+        for (const Point p : {kBlank, panel + Point{100, 10}, panel + Point{60, 8}, kBlank}) {
+            x_->MoveTo(OnScreen(p));
+            PauseBriefly();
+        }
+        Click(panel + kCorBas + c.cell);
+        EXPECT_EQ(SeenAt(panel + kInkInside, c.ink), c.ink) << "the click on the palette picked nothing";
+        EXPECT_EQ(Shot().First(kTeal), panel + kBarCorAt) << "the panel moved after the drag ended";
     }
 }
 

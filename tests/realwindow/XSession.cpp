@@ -149,6 +149,22 @@ struct XSession::Impl {
         return std::nullopt;
     }
 
+    std::string Utf8Property(::Window w, Atom property) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string result;
+        if (XGetWindowProperty(dpy, w, property, 0, 1024, False, utf8String, &type, &format, &count, &after,
+                               &data) == Success &&
+            data != nullptr) {
+            if (type == utf8String && format == 8)
+                result.assign(reinterpret_cast<const char*>(data), count);
+            XFree(data);
+        }
+        return result;
+    }
+
     void Key(KeyCode code, bool down) {
         XTestFakeKeyEvent(dpy, code, down ? True : False, CurrentTime);
         XSync(dpy, False);
@@ -222,19 +238,33 @@ std::vector<std::pair<int, int>> XSession::IconSizes(Window w) {
 }
 
 std::string XSession::NetWmName(Window w) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
+    return impl_->Utf8Property(w, impl_->netWmName);
+}
+
+std::string XSession::WmIconName(Window w) {
+    char* name = nullptr;
     std::string result;
-    if (XGetWindowProperty(impl_->dpy, w, impl_->netWmName, 0, 1024, False, impl_->utf8String, &type, &format,
-                           &count, &after, &data) == Success &&
-        data != nullptr) {
-        if (type == impl_->utf8String && format == 8)
-            result.assign(reinterpret_cast<const char*>(data), count);
-        XFree(data);
-    }
+    if (XGetIconName(impl_->dpy, w, &name) != 0 && name != nullptr)
+        result = name;
+    if (name != nullptr)
+        XFree(name);
     return result;
+}
+
+std::string XSession::NetWmIconName(Window w) {
+    return impl_->Utf8Property(w, XInternAtom(impl_->dpy, "_NET_WM_ICON_NAME", False));
+}
+
+bool XSession::Unmap(Window w) {
+    XUnmapWindow(impl_->dpy, w);
+    XSync(impl_->dpy, False);
+    return !impl_->Viewable(w);
+}
+
+bool XSession::Map(Window w) {
+    XMapWindow(impl_->dpy, w);
+    XSync(impl_->dpy, False);
+    return impl_->Viewable(w);
 }
 
 std::optional<Rect> XSession::Area(Window w) {

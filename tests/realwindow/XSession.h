@@ -88,6 +88,9 @@ public:
     std::optional<Window> FindWindow(std::string_view title);
     std::string WmName(Window w);
     std::string NetWmName(Window w);
+    // The names a desktop shows for the window when it is minimised.
+    std::string WmIconName(Window w);
+    std::string NetWmIconName(Window w);
     // Sizes of the images in the window's _NET_WM_ICON, in the order stored.
     std::vector<std::pair<int, int>> IconSizes(Window w);
     // The window's inside on the screen; nothing if it is gone or not viewable.
@@ -97,6 +100,10 @@ public:
     // Takes the input focus from every window, as when another program's window is activated.
     bool Unfocus();
     Window FocusedWindow();
+    // Unmaps or maps the window from outside, as a window manager does when it minimises or
+    // restores it, or switches to another desktop and back; waits until the server has done it.
+    bool Unmap(Window w);
+    bool Map(Window w);
     // Asks the window to close the way a window manager does, with WM_DELETE_WINDOW.
     bool RequestClose(Window w);
 

@@ -32,6 +32,12 @@ inline void MoveTo(QWidget* w, QPoint local) {
     QTest::mouseMove(WindowOf(w), InWindow(w, local));
 }
 
+// The button goes up where the window never hears of it, as when the window was unmapped and the
+// button let go elsewhere: no release is delivered, and later events show the button up.
+inline void LoseRelease(Qt::MouseButton b = Qt::LeftButton) {
+    QTestPrivate::qtestMouseButtons.setFlag(b, false);
+}
+
 inline void Click(QWidget* w, QPoint local, Qt::MouseButton b = Qt::LeftButton) {
     Press(w, local, b);
     Release(w, local, b);

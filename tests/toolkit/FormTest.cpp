@@ -1,3 +1,4 @@
+#include <QKeySequence>
 #include <QScrollBar>
 
 #include "TApplication.h"
@@ -43,6 +44,34 @@ TEST_F(ToolkitTest, ResizingTheWindowSmallerThanItsContentShowsScrollBars) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(form->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(form->verticalScrollBar()->isVisible());
+}
+
+// Keys scroll no window: neither one that the focused control leaves alone nor one typed while
+// the window itself holds the focus.
+TEST_F(ToolkitTest, NoKeyScrollsTheWindow) {
+    form->SetClientSize(200, 100);
+    QCoreApplication::processEvents();
+    QScrollBar* h = form->horizontalScrollBar();
+    QScrollBar* v = form->verticalScrollBar();
+    ASSERT_TRUE(h->isVisible() && v->isVisible());
+    h->setValue(h->maximum() / 2);
+    v->setValue(v->maximum() / 2);
+    const QPoint scrolled(h->value(), v->value());
+    const struct {
+        const char* who;
+        QWidget* focus;
+    } holders[] = {{"a scroll bar", bar}, {"the window", form.get()}};
+    for (const auto& holder : holders) {
+        holder.focus->setFocus();
+        ASSERT_TRUE(holder.focus->hasFocus()) << holder.who;
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_PageUp,
+                                  Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End, Qt::Key_Space}) {
+            SCOPED_TRACE(testing::Message()
+                         << holder.who << ", " << QKeySequence(key).toString().toStdString());
+            ui::Key(form.get(), key);
+            EXPECT_EQ(QPoint(h->value(), v->value()), scrolled);
+        }
+    }
 }
 
 TEST(ApplicationTitle, ComesFromTheProgramFileName) {

@@ -1,6 +1,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPalette>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -14,6 +15,10 @@ struct MouseRecord {
     QPoint at;
     bool operator==(const MouseRecord&) const = default;
 };
+
+void PrintTo(const MouseRecord& r, std::ostream* os) {
+    *os << r.what << " button " << static_cast<int>(r.button) << " at " << r.at.x() << "," << r.at.y();
+}
 
 void Record(TGraphicControl* c, std::vector<MouseRecord>& out) {
     c->OnMouseDown = [&out](TObject*, TMouseButton b, TShiftState, int x, int y) {
@@ -105,6 +110,75 @@ TEST_F(ToolkitTest, LeftPressHoldsThePointerUntilReleased) {
                                             {'u', TMouseButton::mbRight, {-20, 40}},
                                             {'u', TMouseButton::mbLeft, {150, 60}}};
     EXPECT_EQ(presses, expected);
+}
+
+// Ways a hold ends without its release reaching the control. Each reports the release of the held
+// button once, at the last position the control saw, and afterwards movements away from the
+// control no longer reach it.
+TEST_F(ToolkitTest, ALostHoldEndsAsIfReleasedWhereThePointerWasLastSeen) {
+    struct Case {
+        const char* name;
+        std::function<void()> lose;
+    };
+    const Case cases[] = {
+        {"released unseen, then a bare move",
+         [&] {
+             ui::LoseRelease();
+             ui::MoveTo(label, QPoint(-30, 50));
+         }},
+        {"released unseen, then pressed again elsewhere",
+         [&] {
+             ui::LoseRelease();
+             ui::Click(image, QPoint(3, 3));
+         }},
+        {"the control hidden", [&] { label->SetVisible(false); }},
+        {"its panel hidden", [&] { panel->SetVisible(false); }},
+        {"the window hidden", [&] { form->hide(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<MouseRecord> events;
+        Record(label, events);
+        ui::Press(label, QPoint(10, 5));
+        ui::MoveTo(label, QPoint(40, 30)); // off the label, still held
+        c.lose();
+        ui::LoseRelease(); // the hidden cases' button, let go while nothing could see it
+        std::vector<MouseRecord> buttons;
+        for (const MouseRecord& r : events)
+            if (r.what != 'm')
+                buttons.push_back(r);
+        const std::vector<MouseRecord> expected{{'d', TMouseButton::mbLeft, {10, 5}},
+                                                {'u', TMouseButton::mbLeft, {40, 30}}};
+        EXPECT_EQ(buttons, expected);
+
+        label->SetVisible(true);
+        panel->SetVisible(true);
+        ASSERT_TRUE(ui::ShowAndActivate(form.get()));
+        events.clear();
+        ui::MoveTo(label, QPoint(150, 70));
+        ui::MoveTo(label, QPoint(-20, 40));
+        EXPECT_TRUE(events.empty()) << "the label still holds the pointer";
+        label->OnMouseDown = nullptr;
+        label->OnMouseMove = nullptr;
+        label->OnMouseUp = nullptr;
+    }
+}
+
+// A push button whose hold is lost comes up without a click, also when the pointer comes back
+// over it; the next click is an ordinary one.
+TEST_F(ToolkitTest, SpeedButtonWhoseHoldIsLostDoesNotClick) {
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    const QImage up = button->grab().toImage();
+    ui::Press(button, QPoint(5, 5));
+    ASSERT_NE(button->grab().toImage(), up) << "not drawn down while held";
+    ui::LoseRelease();
+    ui::MoveTo(button, QPoint(6, 6));
+    ui::MoveTo(button, QPoint(7, 6));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(button->grab().toImage(), up) << "still drawn down";
+    ui::Click(button);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(ToolkitTest, MovesWithoutButtonReachTheControlUnderThePointer) {
