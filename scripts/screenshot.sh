@@ -21,9 +21,17 @@ program="$PWD/build/app/app/mivelo"
 work="$(mktemp -d "${TMPDIR:-/tmp}/mivelo-screenshot.XXXXXX")"
 server=""
 app=""
+# Ends the program and the server whatever their states: wait gives a killed process's status,
+# which must not stop the cleanup half-way under set -e.
 cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null && wait "$app" 2>/dev/null
-    [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+    if [ -n "$app" ]; then
+        kill "$app" 2>/dev/null || true
+        wait "$app" 2>/dev/null || true
+    fi
+    if [ -n "$server" ]; then
+        kill "$server" 2>/dev/null || true
+        wait "$server" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
