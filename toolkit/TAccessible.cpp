@@ -491,6 +491,9 @@ private:
     bool Focus() {
         if (!Reachable(Box()))
             return false;
+        // A click into the box of an inactive window activates the window too.
+        if (!Box()->isActiveWindow())
+            Box()->activateWindow();
         if (!Box()->hasFocus())
             Box()->setFocus(Qt::OtherFocusReason);
         return true;
