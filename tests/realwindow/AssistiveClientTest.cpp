@@ -199,6 +199,54 @@ std::vector<std::string> RelationTargets(AtspiAccessible* a, AtspiRelationType t
     return names;
 }
 
+// The descriptions announced through property-change events, as a screen reader hears them.
+class DescriptionEvents {
+public:
+    static constexpr const char* kType = "object:property-change:accessible-description";
+
+    bool Register() {
+        listener_.reset(atspi_event_listener_new(&DescriptionEvents::Hear, this, nullptr));
+        Error err;
+        registered_ =
+            listener_ && atspi_event_listener_register(listener_.get(), kType, &err) && !err.Failed();
+        return registered_;
+    }
+    void Deregister() {
+        Error err;
+        if (registered_)
+            atspi_event_listener_deregister(listener_.get(), kType, &err);
+        registered_ = false;
+        listener_.reset();
+    }
+
+    void Forget() {
+        Pump();
+        heard_.clear();
+    }
+    // Whether an announced description contained text, waiting for it a while.
+    bool Heard(const std::string& text, std::chrono::milliseconds timeout) {
+        return PollUntil(timeout, [&] {
+            Pump();
+            for (const std::string& h : heard_)
+                if (h.find(text) != std::string::npos)
+                    return true;
+            return false;
+        });
+    }
+
+private:
+    // The bridge sends the object whose description changed; it is read as it stands now.
+    static void Hear(AtspiEvent* e, void* self) {
+        if (e->source)
+            static_cast<DescriptionEvents*>(self)->heard_.push_back(Description(e->source));
+        g_boxed_free(ATSPI_TYPE_EVENT, e);
+    }
+
+    Ref<AtspiEventListener> listener_;
+    bool registered_ = false;
+    std::vector<std::string> heard_;
+};
+
 // --- The session: X server, buses, runtime directory -------------------------------------------
 
 // Reads one line that a child writes to the pipe, within the timeout.
@@ -227,6 +275,7 @@ struct SessionState {
     std::string runtimeDir;
     std::string busAddress;
     XSession* x = nullptr;
+    DescriptionEvents* descriptions = nullptr;
 };
 SessionState* gSession = nullptr;
 
@@ -272,6 +321,10 @@ public:
         atspi_accessible_get_child_count(desktop.get(), &err);
         ASSERT_FALSE(err.Failed()) << "no accessibility registry: " << err.Message();
 
+        // Before any program starts, so that each bridge learns at its start that it is listened to.
+        ASSERT_TRUE(descriptions_.Register()) << "cannot listen to description changes";
+        state_.descriptions = &descriptions_;
+
         x_ = std::make_unique<XSession>();
         ASSERT_TRUE(x_->Open(state_.display)) << "cannot connect to " << state_.display;
         state_.x = x_.get();
@@ -281,6 +334,7 @@ public:
     void TearDown() override {
         gSession = nullptr;
         x_.reset();
+        descriptions_.Deregister();
         if (inited_)
             atspi_exit();
         bus_.Stop(3s);
@@ -304,6 +358,7 @@ private:
     VirtualServer server_;
     Process bus_;
     std::unique_ptr<XSession> x_;
+    DescriptionEvents descriptions_;
     bool inited_ = false;
 };
 
@@ -504,9 +559,12 @@ TEST_F(AssistiveClient, BarValuesAndStepsChangeTheColourThatOkApplies) {
     AtspiAccessible* gray = Get("Brilho", ATSPI_ROLE_SCROLL_BAR);
     ASSERT_TRUE(red && green && gray);
 
+    gSession->descriptions->Forget();
     ASSERT_TRUE(SetValue(red, 200));
     EXPECT_TRUE(RowsShow(200, 0, 0));
     EXPECT_EQ(InkWords(), "vermelho 200, verde 0, azul 0");
+    EXPECT_TRUE(gSession->descriptions->Heard("vermelho 200, verde 0, azul 0", kReact))
+        << "the ink swatch's new description was not announced";
 
     ASSERT_TRUE(Do(red, "Increase"));
     ASSERT_TRUE(Do(green, "Decrease")); // already at its end: stays
@@ -522,6 +580,8 @@ TEST_F(AssistiveClient, BarValuesAndStepsChangeTheColourThatOkApplies) {
     ASSERT_TRUE(Do(Get("OK, aplicar", ATSPI_ROLE_PUSH_BUTTON), "Press"));
     EXPECT_TRUE(PollUntil(kReact, [&] { return !Showing(Get("Seletor de cores", ATSPI_ROLE_PANEL)); }));
     ExpectTestTextIn({242, 41, 41}, {255, 255, 255});
+    EXPECT_TRUE(gSession->descriptions->Heard("tinta vermelho 242, verde 41, azul 41", kReact))
+        << "the test text's new description was not announced";
     EXPECT_NE(
         Description(Get("Texto de teste", ATSPI_ROLE_LABEL)).find("tinta vermelho 242, verde 41, azul 41"),
         std::string::npos);
