@@ -282,6 +282,9 @@ SessionState* gSession = nullptr;
 class SessionEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        // An accessibility bus named by the environment would lead the buses, the program and
+        // this client away from the ones started here.
+        unsetenv("AT_SPI_BUS_ADDRESS");
         char dir[] = "/tmp/mivelo-a11y-XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr) << std::strerror(errno);
         state_.runtimeDir = dir;
@@ -311,7 +314,6 @@ public:
             const auto eq = assignment.find('=');
             setenv(assignment.substr(0, eq).c_str(), assignment.substr(eq + 1).c_str(), 1);
         }
-        unsetenv("AT_SPI_BUS_ADDRESS");
         ASSERT_EQ(atspi_init(), 0) << "the AT-SPI client library was already set up";
         inited_ = true;
         // Asking the desktop for its applications starts the accessibility bus and its registry.
@@ -374,7 +376,7 @@ protected:
                                      "GSETTINGS_BACKEND=memory", "QT_QPA_PLATFORM=xcb",
                                      // Qt's bridge serves a client only once asked to; a screen reader asks
                                      // through the accessibility bus's status, which nothing sets here.
-                                     "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"};
+                                     "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", "QT_ACCESSIBILITY=1"};
         std::string error;
         ASSERT_TRUE(program_.Start(MIVELO_PROGRAM, {}, env, -1, &error)) << error;
 
