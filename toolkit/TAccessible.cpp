@@ -104,8 +104,6 @@ int AreaCount(const QWidget* w) {
     return list ? static_cast<int>(list->areas.size()) : 0;
 }
 
-QAccessibleInterface* AreaInterface(TImage* picture, int index);
-
 // One area of a picture: a button whose press is a click at the area's middle.
 class TAreaAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
@@ -391,7 +389,7 @@ public:
 
     QString localizedActionDescription(const QString& action) const override {
         if (action == kActivateAction)
-            return QStringLiteral("Enter");
+            return QStringLiteral("Confirma o valor, como a tecla Enter");
         return TAccessibleBase::localizedActionDescription(action);
     }
 
