@@ -548,7 +548,18 @@ TEST_F(AssistiveClient, ReportsNamesRolesAndRelationsAScreenReaderReads) {
     EXPECT_TRUE(ActionNames(Get("OK, aplicar", ATSPI_ROLE_PUSH_BUTTON)).empty());
     EXPECT_TRUE(ActionNames(navy.get()).empty());
     EXPECT_FALSE(Do(navy.get(), "Press"));
+    // Qt's bridge lists a bar's steps whenever it has a value; hidden, neither moves it.
+    AtspiAccessible* bar = Get("Barra do vermelho", ATSPI_ROLE_SCROLL_BAR);
+    ASSERT_NE(bar, nullptr);
+    Do(bar, "Increase");
+    SetValue(bar, 100);
+    EXPECT_EQ(ValueOf(bar), 0) << "a hidden bar moved";
+    AtspiAccessible* box = Get("Red", ATSPI_ROLE_TEXT);
+    ASSERT_NE(box, nullptr);
+    SetText(box, "9\r");
+    EXPECT_NE(TextOf(box), "9") << "a hidden box took typed text";
     OpenPanel();
+    EXPECT_TRUE(RowsShow(0, 0, 0));
     EXPECT_EQ(ActionNames(Get("OK, aplicar", ATSPI_ROLE_PUSH_BUTTON)), std::vector<std::string>{"Press"});
     EXPECT_EQ(ActionNames(navy.get()), std::vector<std::string>{"Press"});
 }
