@@ -273,18 +273,30 @@ std::optional<std::string> ReadLine(int fd, std::chrono::milliseconds timeout) {
 struct SessionState {
     std::string display;
     std::string runtimeDir;
-    std::string busAddress;
+    std::string busAddress; // empty until the session bus has reported it
     XSession* x = nullptr;
     DescriptionEvents* descriptions = nullptr;
+
+    // What the buses, the program and the client share.
+    std::vector<std::string> Environment() const {
+        std::vector<std::string> env{"DISPLAY=" + display, "XDG_RUNTIME_DIR=" + runtimeDir,
+                                     // No settings daemon: the accessibility bus's launcher reads
+                                     // its settings from memory.
+                                     "GSETTINGS_BACKEND=memory"};
+        if (!busAddress.empty())
+            env.push_back("DBUS_SESSION_BUS_ADDRESS=" + busAddress);
+        return env;
+    }
 };
 SessionState* gSession = nullptr;
 
 class SessionEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        // An accessibility bus named by the environment would lead the buses, the program and
-        // this client away from the ones started here.
+        // Buses named by the environment would lead the buses, the program and this client away
+        // from the ones started here. The session bus tells the services it starts its own address.
         unsetenv("AT_SPI_BUS_ADDRESS");
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
         char dir[] = "/tmp/mivelo-a11y-XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr) << std::strerror(errno);
         state_.runtimeDir = dir;
@@ -301,7 +313,7 @@ public:
                                         {"--session", "--nofork", "--nopidfile",
                                          "--address=unix:path=" + state_.runtimeDir + "/bus",
                                          "--print-address=" + std::to_string(fds[1])},
-                                        Environment(), fds[1], &error);
+                                        state_.Environment(), fds[1], &error);
         close(fds[1]);
         const auto address = started ? ReadLine(fds[0], 20s) : std::nullopt;
         close(fds[0]);
@@ -310,7 +322,7 @@ public:
         state_.busAddress = *address;
 
         // This process is the screen reader: it talks to the same buses and display.
-        for (const std::string& assignment : Environment()) {
+        for (const std::string& assignment : state_.Environment()) {
             const auto eq = assignment.find('=');
             setenv(assignment.substr(0, eq).c_str(), assignment.substr(eq + 1).c_str(), 1);
         }
@@ -347,14 +359,6 @@ public:
         }
     }
 
-    // What the buses, the program and the client share.
-    std::vector<std::string> Environment() const {
-        return {"DISPLAY=" + state_.display, "XDG_RUNTIME_DIR=" + state_.runtimeDir,
-                "DBUS_SESSION_BUS_ADDRESS=" + state_.busAddress,
-                // No settings daemon: the accessibility bus's launcher reads its settings from memory.
-                "GSETTINGS_BACKEND=memory"};
-    }
-
 private:
     SessionState state_;
     VirtualServer server_;
@@ -370,13 +374,11 @@ class AssistiveClient : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(gSession, nullptr) << "no session";
-        std::vector<std::string> env{"DISPLAY=" + gSession->display,
-                                     "XDG_RUNTIME_DIR=" + gSession->runtimeDir,
-                                     "DBUS_SESSION_BUS_ADDRESS=" + gSession->busAddress,
-                                     "GSETTINGS_BACKEND=memory", "QT_QPA_PLATFORM=xcb",
-                                     // Qt's bridge serves a client only once asked to; a screen reader asks
-                                     // through the accessibility bus's status, which nothing sets here.
-                                     "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", "QT_ACCESSIBILITY=1"};
+        std::vector<std::string> env = gSession->Environment();
+        env.insert(env.end(), {"QT_QPA_PLATFORM=xcb",
+                               // Qt's bridge serves a client only once asked to; a screen reader asks
+                               // through the accessibility bus's status, which nothing sets here.
+                               "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", "QT_ACCESSIBILITY=1"});
         std::string error;
         ASSERT_TRUE(program_.Start(MIVELO_PROGRAM, {}, env, -1, &error)) << error;
 
