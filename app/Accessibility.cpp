@@ -1,9 +1,11 @@
-// Names, roles and descriptions for assistive technology, in the window's language. The swatches
-// and the test text describe their colours in numbers, so that they can be judged unseen.
+// Names, roles and descriptions for assistive technology, in the window's language. The swatches,
+// the palette's cells and the test text describe their colours in numbers, so that they can be
+// judged unseen; each box is named by the caption beside it.
 
 #include <QColor>
 #include <cmath>
 
+#include "ColorState.h"
 #include "Contrast.h"
 #include "Form1.h"
 #include "TAccessible.h"
@@ -35,6 +37,12 @@ QString RatioWords(double ratio) {
     return s + QStringLiteral(":1");
 }
 
+// The basic colours by name, in palette cell order.
+const char* const kBasicColourNames[16] = {
+    "Preto", "Azul-marinho", "Verde",       "Verde-azulado", "Bordô",    "Roxo",   "Verde-oliva", "Prata",
+    "Cinza", "Azul",         "Verde-limão", "Ciano",         "Vermelho", "Fúcsia", "Amarelo",     "Branco",
+};
+
 } // namespace
 
 void TForm1::NameControls() {
@@ -45,16 +53,18 @@ void TForm1::NameControls() {
     };
     const Entry entries[] = {
         {Mivelo, "Seletor de cores", QAccessible::Pane},
-        {BarCor, "Barra de título do seletor", QAccessible::TitleBar},
+        // A label: the bar shows its caption and is grabbed by the mouse, it holds no text to edit.
+        {BarCor, "Barra de título do seletor", QAccessible::StaticText},
         {FecCor, "Fechar e aplicar", QAccessible::Button},
         {OkCor, "OK, aplicar", QAccessible::Button},
         {CorBas, "Paleta de cores básicas", QAccessible::ColorChooser},
         {TruCor, "Espectro de cores", QAccessible::ColorChooser},
         {GrayPic, "Escala de cinzas do brilho", QAccessible::Graphic},
         {GiroCor, "Trocar tinta e papel", QAccessible::Button},
-        {EdtRed, "Vermelho", QAccessible::EditableText},
-        {EdtGreen, "Verde", QAccessible::EditableText},
-        {EdtBlue, "Azul", QAccessible::EditableText},
+        // The boxes are named as their captions read; their language's word is in the description.
+        {EdtRed, "Red", QAccessible::EditableText},
+        {EdtGreen, "Green", QAccessible::EditableText},
+        {EdtBlue, "Blue", QAccessible::EditableText},
         {BarRed, "Barra do vermelho", QAccessible::ScrollBar},
         {BarGre, "Barra do verde", QAccessible::ScrollBar},
         {BarBlu, "Barra do azul", QAccessible::ScrollBar},
@@ -69,6 +79,24 @@ void TForm1::NameControls() {
         if (e.role != QAccessible::EditableText && e.role != QAccessible::ScrollBar)
             SetAccessibleRole(e.control, e.role);
     }
+    EdtRed->setAccessibleDescription(QStringLiteral("Vermelho, de 0 a 255"));
+    EdtGreen->setAccessibleDescription(QStringLiteral("Verde, de 0 a 255"));
+    EdtBlue->setAccessibleDescription(QStringLiteral("Azul, de 0 a 255"));
+    SetAccessibleLabel(EdtRed, LabRed);
+    SetAccessibleLabel(EdtGreen, LabGreen);
+    SetAccessibleLabel(EdtBlue, LabBlue);
+
+    // The palette's cells, each as a click at its middle picks it; the name and numbers are the
+    // table's colour, the one a pick gives.
+    std::vector<TAccessibleArea> cells;
+    for (int cell = 0; cell < 16; ++cell)
+        cells.push_back({QRect((cell % 4) * 16, (cell / 4) * 16, 16, 16),
+                         QString::fromUtf8(kBasicColourNames[cell]),
+                         ColourWords(TabBas[static_cast<std::size_t>(cell)])});
+    SetAccessibleAreas(CorBas, std::move(cells));
+    TruCor->setAccessibleDescription(
+        QStringLiteral("Matizes da esquerda para a direita: vermelho, magenta, azul, ciano, verde, amarelo "
+                       "e de novo vermelho; luminosidade de cima para baixo, de quase branco a escuro"));
     DescribeTestText();
 }
 

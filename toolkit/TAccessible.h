@@ -1,13 +1,36 @@
 #pragma once
-// What assistive technology learns about the controls: each control reports a role that fits
-// what it does (a speed button is a button, a title-bar label a title bar) and its name, which
-// defaults to its caption. Nothing here changes what the window shows.
+// What assistive technology learns about the controls and what it may do with them. Each control
+// reports a role that fits what it does (a speed button is a button, the window a frame) and its
+// name, which defaults to its caption. Whatever assistive technology does to a control takes the
+// way the same change takes by mouse or keyboard: a button's press is its click, a bar's new value
+// or step is the user's scroll action, a box's new text is typed into it. A control offers only
+// what a user could do to it at that moment: nothing while it is hidden.
 
 #include <QAccessible>
+#include <QRect>
+#include <QString>
 #include <QWidget>
+#include <vector>
+
+class TImage;
 
 // Gives the control a role of its own instead of its class's default.
 void SetAccessibleRole(QWidget* control, QAccessible::Role role);
+
+// Links a caption to the control that it names: the control is labelled by the caption, the
+// caption is the label for the control.
+void SetAccessibleLabel(QWidget* control, QWidget* caption);
+
+// One area of a picture that assistive technology sees as a child of the picture.
+struct TAccessibleArea {
+    QRect area; // in the picture control's coordinates
+    QString name;
+    QString description;
+};
+
+// Gives the picture one accessible child per area. Pressing a child does what a left click at
+// the middle of its area does.
+void SetAccessibleAreas(TImage* picture, std::vector<TAccessibleArea> areas);
 
 // Registers the layer's accessibility interfaces with Qt; done once by the application.
 void InstallAccessibility();

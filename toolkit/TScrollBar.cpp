@@ -241,3 +241,21 @@ void TScrollBar::focusInEvent(QFocusEvent*) {
 void TScrollBar::focusOutEvent(QFocusEvent*) {
     update(ThumbRect());
 }
+
+void TScrollBar::ActAsUser(QAbstractSlider::SliderAction action) {
+    acted_ = false;
+    triggerAction(action);
+    EndScroll();
+}
+
+void TScrollBar::DragThumbAsUser(int position) {
+    // The same reports as a drag of the thumb: one while it moves, one where it is dropped, then
+    // the end of the action. A drop where the thumb already stands reports nothing.
+    acted_ = false;
+    setSliderDown(true);
+    setSliderPosition(std::clamp(position, minimum(), maximum()));
+    setSliderDown(false);
+    if (acted_)
+        Report(TScrollCode::scPosition, value());
+    EndScroll();
+}

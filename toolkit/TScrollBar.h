@@ -29,6 +29,11 @@ public:
     // with scEndScroll, when the action is over.
     TScrollEvent OnScroll;
 
+    // Scroll actions asked for by assistive technology, reported as the user's own: a step or a
+    // jump as its key gives it, and a new position as the thumb dragged there and dropped.
+    void ActAsUser(QAbstractSlider::SliderAction action);
+    void DragThumbAsUser(int position);
+
 protected:
     bool event(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;

@@ -1,6 +1,10 @@
-// The window as assistive technology sees it: a walk of Qt's accessibility tree.
+// The window as assistive technology sees it and uses it: a walk of Qt's accessibility tree, and
+// the changes made through it, which must take the user's way through the handlers.
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleEditableTextInterface>
+#include <QAccessibleValueInterface>
 #include <map>
 
 #include "FormFixture.h"
@@ -12,7 +16,7 @@ struct Node {
     QString description;
 };
 
-// Every named node below the window, by name.
+// Every named node below the window, by name; Tree adds the window itself.
 void Walk(QAccessibleInterface* iface, std::map<QString, Node>& out) {
     for (int i = 0; i < iface->childCount(); ++i) {
         QAccessibleInterface* child = iface->child(i);
@@ -27,8 +31,31 @@ void Walk(QAccessibleInterface* iface, std::map<QString, Node>& out) {
 
 std::map<QString, Node> Tree(QWidget* window) {
     std::map<QString, Node> nodes;
-    Walk(QAccessible::queryAccessibleInterface(window), nodes);
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window);
+    nodes[root->text(QAccessible::Name)] = {root->role(), root->text(QAccessible::Description)};
+    Walk(root, nodes);
     return nodes;
+}
+
+QAccessibleInterface* Face(QWidget* w) {
+    return QAccessible::queryAccessibleInterface(w);
+}
+
+void Press(QAccessibleInterface* iface) {
+    ASSERT_NE(iface, nullptr);
+    ASSERT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+void SetValue(QWidget* bar, double value) {
+    QAccessibleValueInterface* v = Face(bar)->valueInterface();
+    ASSERT_NE(v, nullptr);
+    v->setCurrentValue(value);
+}
+
+void Act(QWidget* w, const QString& action) {
+    ASSERT_TRUE(Face(w)->actionInterface()->actionNames().contains(action));
+    Face(w)->actionInterface()->doAction(action);
 }
 
 } // namespace
@@ -38,16 +65,18 @@ TEST_F(FormTest, EveryControlHasANameAndARole) {
     const std::map<QString, Node> nodes = Tree(form.get());
     const std::pair<const char*, QAccessible::Role> expected[] = {
         {"Seletor de cores", QAccessible::Pane},
-        {"Barra de título do seletor", QAccessible::TitleBar},
+        {"Form1", QAccessible::Window},
+        {"Barra de título do seletor", QAccessible::StaticText},
         {"Fechar e aplicar", QAccessible::Button},
         {"OK, aplicar", QAccessible::Button},
         {"Liga Seletor", QAccessible::Button},
         {"Paleta de cores básicas", QAccessible::ColorChooser},
         {"Espectro de cores", QAccessible::ColorChooser},
         {"Trocar tinta e papel", QAccessible::Button},
-        {"Vermelho", QAccessible::EditableText},
-        {"Verde", QAccessible::EditableText},
-        {"Azul", QAccessible::EditableText},
+        {"Red", QAccessible::EditableText},
+        {"Green", QAccessible::EditableText},
+        {"Blue", QAccessible::EditableText},
+        {"Azul-marinho", QAccessible::Button},
         {"Barra do vermelho", QAccessible::ScrollBar},
         {"Barra do verde", QAccessible::ScrollBar},
         {"Barra do azul", QAccessible::ScrollBar},
@@ -95,4 +124,141 @@ TEST_F(FormTest, TestTextContrastFollowsEveryApply) {
     ui::Click(form->FecCor);
     EXPECT_TRUE(Tree(form.get())[QStringLiteral("Texto de teste")].description.endsWith(
         QStringLiteral("contraste 1:1")));
+}
+
+// Each box carries its caption in its name and its language's word in its description, and is
+// linked with the caption both ways.
+TEST_F(FormTest, BoxesAreNamedAndLabelledByTheirCaptions) {
+    OpenPanel();
+    const struct {
+        TEdit* box;
+        TLabel* caption;
+        const char* word;
+    } rows[] = {{form->EdtRed, form->LabRed, "Vermelho"},
+                {form->EdtGreen, form->LabGreen, "Verde"},
+                {form->EdtBlue, form->LabBlue, "Azul"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.word);
+        QAccessibleInterface* box = Face(row.box);
+        QString caption = row.caption->Caption();
+        caption.remove(QLatin1Char(':'));
+        EXPECT_TRUE(box->text(QAccessible::Name).contains(caption))
+            << box->text(QAccessible::Name).toStdString();
+        EXPECT_TRUE(box->text(QAccessible::Description).contains(QString::fromUtf8(row.word)));
+        const auto labelledBy = box->relations(QAccessible::Label);
+        ASSERT_EQ(labelledBy.size(), 1);
+        EXPECT_EQ(labelledBy.front().first, Face(row.caption));
+        const auto labelFor = Face(row.caption)->relations(QAccessible::Labelled);
+        ASSERT_EQ(labelFor.size(), 1);
+        EXPECT_EQ(labelFor.front().first, box);
+    }
+}
+
+// A value bar set from outside moves the colour with it, as the user's drag of its thumb does:
+// the boxes, the other bars, the swatch and, after OK, the test text agree with the bar.
+TEST_F(FormTest, ValueBarsSetFromOutsideChangeTheColour) {
+    OpenPanel();
+    SetValue(form->BarRed, 200);
+    EXPECT_EQ(Boxes(), (Shown{200, 0, 0}));
+    EXPECT_EQ(Ink, RGBColor(200, 0, 0));
+    EXPECT_EQ(form->QueInk->Color(), Ink);
+    EXPECT_EQ(Face(form->QueInk)->text(QAccessible::Description),
+              QStringLiteral("vermelho 200, verde 0, azul 0"));
+
+    SetValue(form->BarGre, 300); // clamped as the bar's own range clamps a drag
+    SetValue(form->BarBlu, 7);
+    EXPECT_EQ(Boxes(), (Shown{200, 255, 7}));
+    Act(form->BarBlu, QAccessibleActionInterface::increaseAction());
+    Act(form->BarRed, QAccessibleActionInterface::decreaseAction());
+    EXPECT_EQ(Boxes(), (Shown{199, 255, 8}));
+
+    Press(Face(form->OkCor));
+    EXPECT_EQ(form->LabTest->Font().Color, RGBColor(199, 255, 8));
+    Press(Face(form->SpeedButton1));
+    EXPECT_EQ(Boxes(), (Shown{199, 255, 8}));
+}
+
+// The brightness bar set from outside shifts from where it stands, clamping on the way.
+TEST_F(FormTest, BrightnessSetFromOutsideShiftsLikeTheUsersDrag) {
+    OpenPanel();
+    SetValue(form->BarRed, 200);
+    SetValue(form->BarGre, 100);
+    SetValue(form->GrayBar, 64);
+    EXPECT_EQ(Boxes(), (Shown{255, 164, 64}));
+    EXPECT_EQ(GrayLast, 64);
+    SetValue(form->GrayBar, 0);
+    EXPECT_EQ(Boxes(), (Shown{191, 100, 0}));
+    Act(form->GrayBar, QAccessibleActionInterface::decreaseAction());
+    EXPECT_EQ(Boxes(), (Shown{190, 99, 0}));
+    EXPECT_EQ(form->GrayBar->Position(), -1);
+    EXPECT_EQ(GrayLast, -1);
+}
+
+// Pressing a palette cell from outside gives what a click at its middle gives, brightness bar
+// included; each cell is named by its colour and describes the table's numbers.
+TEST_F(FormTest, PaletteCellsPressedFromOutsidePickAsAClickDoes) {
+    OpenPanel();
+    QAccessibleInterface* palette = Face(form->CorBas);
+    ASSERT_EQ(palette->childCount(), 16);
+    for (int cell = 0; cell < 16; ++cell) {
+        SCOPED_TRACE(cell);
+        ui::Click(form->GrayBar, ui::TroughPoint(form->GrayBar, true));
+        PickCell(cell % 4, cell / 4);
+        const Shown clicked = Boxes();
+        ui::Click(form->GrayBar, ui::TroughPoint(form->GrayBar, true));
+        PickCell((cell + 5) % 4, (cell / 4 + 1) % 4); // some other colour first
+        QAccessibleInterface* child = palette->child(cell);
+        ASSERT_NE(child, nullptr);
+        Press(child);
+        EXPECT_EQ(Boxes(), clicked);
+        EXPECT_EQ(Ink, TabBas[static_cast<std::size_t>(cell)]);
+        EXPECT_EQ(form->GrayBar->Position(), 0);
+        const QString numbers = QStringLiteral("vermelho %1, verde %2, azul %3")
+                                    .arg(clicked.red)
+                                    .arg(clicked.green)
+                                    .arg(clicked.blue);
+        EXPECT_EQ(child->text(QAccessible::Description), numbers);
+    }
+    const char* const names[] = {"Preto",    "Azul-marinho", "Verde",       "Verde-azulado",
+                                 "Bordô",    "Roxo",         "Verde-oliva", "Prata",
+                                 "Cinza",    "Azul",         "Verde-limão", "Ciano",
+                                 "Vermelho", "Fúcsia",       "Amarelo",     "Branco"};
+    for (int cell = 0; cell < 16; ++cell)
+        EXPECT_EQ(palette->child(cell)->text(QAccessible::Name), QString::fromUtf8(names[cell]));
+    EXPECT_TRUE(Face(form->TruCor)
+                    ->text(QAccessible::Description)
+                    .contains(QStringLiteral("esquerda para a direita")));
+}
+
+// Text typed into a box from outside commits as typing does: on a carriage return, or when the
+// box is left, also by OK.
+TEST_F(FormTest, BoxTextFromOutsideCommitsAsTypedText) {
+    OpenPanel();
+    QAccessibleEditableTextInterface* red = Face(form->EdtRed)->editableTextInterface();
+    ASSERT_NE(red, nullptr);
+    red->replaceText(0, 1, QStringLiteral("300\r"));
+    EXPECT_EQ(Boxes(), (Shown{44, 1, 0}));
+
+    QAccessibleEditableTextInterface* blue = Face(form->EdtBlue)->editableTextInterface();
+    blue->replaceText(0, -1, QStringLiteral("$80"));
+    EXPECT_EQ(form->EdtBlue->Text(), QStringLiteral("$80"));
+    EXPECT_EQ(Ink, RGBColor(44, 1, 0)) << "nothing is committed before Enter or leaving the box";
+    Act(form->EdtGreen, QAccessibleActionInterface::setFocusAction());
+    EXPECT_EQ(Boxes(), (Shown{44, 1, 128}));
+
+    Face(form->EdtGreen)->editableTextInterface()->replaceText(0, 1, QStringLiteral("9"));
+    Press(Face(form->FecCor));
+    EXPECT_EQ(form->LabTest->Font().Color, RGBColor(44, 9, 128));
+}
+
+// Changes the program makes itself report nothing to the handlers, whichever interface reads them.
+TEST_F(FormTest, RefreshesFromTheProgramStartNoHandler) {
+    OpenPanel();
+    SetValue(form->GrayBar, 30);
+    ASSERT_EQ(GrayLast, 30);
+    form->ShowInk();
+    form->BarRed->SetPosition(90);
+    EXPECT_EQ(Face(form->BarRed)->valueInterface()->currentValue().toInt(), 90);
+    EXPECT_EQ(Ink, RGBColor(30, 30, 30));
+    EXPECT_EQ(GrayLast, 30);
 }

@@ -22,6 +22,7 @@ public:
                const std::vector<std::string>& env, int keepFd, std::string* error);
 
     bool Running() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
 
     // Waits up to timeout for the child to end; gives its wait status, or nothing if it still runs.
     std::optional<int> Wait(std::chrono::milliseconds timeout);

@@ -1,0 +1,656 @@
+// The built program as a screen reader meets it. The suite starts a virtual X server, a session
+// bus of its own (which starts the accessibility bus and its registry on demand) and a private
+// runtime directory; each scenario starts the program afresh on them and drives it only through
+// the AT-SPI client library: actions, values and text, read back the same way, and after OK the
+// test text's pixels from the X server.
+
+#include <atspi/atspi.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "Process.h"
+#include "XSession.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kReact = 5s;  // for the program to answer a request
+constexpr auto kStart = 60s; // for the window and its accessibility bridge; sanitized builds start slowly
+
+// The test text in the window's client area, and its place on the screen with no window manager.
+constexpr Rect kLabTest{250, 40, 231, 71};
+
+// --- GLib and AT-SPI helpers -----------------------------------------------------------------
+
+struct Unref {
+    void operator()(void* p) const {
+        if (p)
+            g_object_unref(p);
+    }
+};
+template <class T> using Ref = std::unique_ptr<T, Unref>;
+
+// Takes a string the library allocated; empty when there is none.
+std::string Take(gchar* s) {
+    std::string r = s ? s : "";
+    g_free(s);
+    return r;
+}
+
+// Collects a call's error; a test reads it with Failed().
+class Error {
+public:
+    ~Error() { Clear(); }
+    GError** operator&() {
+        Clear();
+        return &e_;
+    }
+    bool Failed() const { return e_ != nullptr; }
+    std::string Message() const { return e_ ? e_->message : "no error"; }
+
+private:
+    void Clear() {
+        if (e_)
+            g_error_free(e_);
+        e_ = nullptr;
+    }
+    GError* e_ = nullptr;
+};
+
+// Lets the library take in what the buses have sent meanwhile (registrations, cache updates).
+void Pump() {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+}
+
+// One accessible object of the program, as the client sees it now (nothing cached).
+struct Node {
+    Ref<AtspiAccessible> acc;
+    std::string name;
+    AtspiRole role = ATSPI_ROLE_INVALID;
+};
+
+void Walk(AtspiAccessible* parent, std::vector<Node>& out) {
+    Error err;
+    const int n = atspi_accessible_get_child_count(parent, &err);
+    for (int i = 0; i < n && !err.Failed(); ++i) {
+        Ref<AtspiAccessible> child(atspi_accessible_get_child_at_index(parent, i, &err));
+        if (!child)
+            continue;
+        Node node;
+        node.name = Take(atspi_accessible_get_name(child.get(), &err));
+        node.role = atspi_accessible_get_role(child.get(), &err);
+        AtspiAccessible* raw = child.get();
+        node.acc = std::move(child);
+        out.push_back(std::move(node));
+        Walk(raw, out);
+    }
+}
+
+std::string Description(AtspiAccessible* a) {
+    atspi_accessible_clear_cache(a);
+    Error err;
+    return Take(atspi_accessible_get_description(a, &err));
+}
+
+std::vector<std::string> ActionNames(AtspiAccessible* a) {
+    std::vector<std::string> names;
+    Ref<AtspiAction> action(atspi_accessible_get_action_iface(a));
+    if (!action)
+        return names;
+    Error err;
+    const int n = atspi_action_get_n_actions(action.get(), &err);
+    for (int i = 0; i < n; ++i)
+        names.push_back(Take(atspi_action_get_action_name(action.get(), i, &err)));
+    return names;
+}
+
+// Performs the named action; false when the object does not offer it or the call fails.
+bool Do(AtspiAccessible* a, const std::string& name) {
+    Ref<AtspiAction> action(atspi_accessible_get_action_iface(a));
+    if (!action)
+        return false;
+    Error err;
+    const int n = atspi_action_get_n_actions(action.get(), &err);
+    for (int i = 0; i < n; ++i)
+        if (Take(atspi_action_get_action_name(action.get(), i, &err)) == name)
+            return atspi_action_do_action(action.get(), i, &err) && !err.Failed();
+    return false;
+}
+
+std::optional<double> ValueOf(AtspiAccessible* a) {
+    Ref<AtspiValue> value(atspi_accessible_get_value_iface(a));
+    if (!value)
+        return std::nullopt;
+    Error err;
+    const double v = atspi_value_get_current_value(value.get(), &err);
+    return err.Failed() ? std::nullopt : std::optional<double>(v);
+}
+
+bool SetValue(AtspiAccessible* a, double v) {
+    Ref<AtspiValue> value(atspi_accessible_get_value_iface(a));
+    if (!value)
+        return false;
+    Error err;
+    return atspi_value_set_current_value(value.get(), v, &err) && !err.Failed();
+}
+
+std::optional<std::string> TextOf(AtspiAccessible* a) {
+    Ref<AtspiText> text(atspi_accessible_get_text_iface(a));
+    if (!text)
+        return std::nullopt;
+    Error err;
+    std::string s = Take(atspi_text_get_text(text.get(), 0, -1, &err));
+    return err.Failed() ? std::nullopt : std::optional<std::string>(s);
+}
+
+bool SetText(AtspiAccessible* a, const std::string& s) {
+    Ref<AtspiEditableText> text(atspi_accessible_get_editable_text_iface(a));
+    if (!text)
+        return false;
+    Error err;
+    return atspi_editable_text_set_text_contents(text.get(), s.c_str(), &err) && !err.Failed();
+}
+
+bool GrabFocus(AtspiAccessible* a) {
+    Ref<AtspiComponent> component(atspi_accessible_get_component_iface(a));
+    if (!component)
+        return false;
+    Error err;
+    return atspi_component_grab_focus(component.get(), &err) && !err.Failed();
+}
+
+bool Showing(AtspiAccessible* a) {
+    atspi_accessible_clear_cache(a);
+    Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a));
+    return states && atspi_state_set_contains(states.get(), ATSPI_STATE_SHOWING);
+}
+
+// The names of the targets of the object's relations of one type.
+std::vector<std::string> RelationTargets(AtspiAccessible* a, AtspiRelationType type) {
+    std::vector<std::string> names;
+    Error err;
+    GArray* relations = atspi_accessible_get_relation_set(a, &err);
+    if (!relations)
+        return names;
+    for (guint i = 0; i < relations->len; ++i) {
+        AtspiRelation* r = g_array_index(relations, AtspiRelation*, i);
+        if (atspi_relation_get_relation_type(r) == type)
+            for (gint t = 0; t < atspi_relation_get_n_targets(r); ++t) {
+                Ref<AtspiAccessible> target(atspi_relation_get_target(r, t));
+                names.push_back(Take(atspi_accessible_get_name(target.get(), &err)));
+            }
+        g_object_unref(r);
+    }
+    g_array_free(relations, TRUE);
+    return names;
+}
+
+// The descriptions announced through property-change events, as a screen reader hears them.
+class DescriptionEvents {
+public:
+    static constexpr const char* kType = "object:property-change:accessible-description";
+
+    bool Register() {
+        listener_.reset(atspi_event_listener_new(&DescriptionEvents::Hear, this, nullptr));
+        Error err;
+        registered_ =
+            listener_ && atspi_event_listener_register(listener_.get(), kType, &err) && !err.Failed();
+        return registered_;
+    }
+    void Deregister() {
+        Error err;
+        if (registered_)
+            atspi_event_listener_deregister(listener_.get(), kType, &err);
+        registered_ = false;
+        listener_.reset();
+    }
+
+    void Forget() {
+        Pump();
+        heard_.clear();
+    }
+    // Whether an announced description contained text, waiting for it a while.
+    bool Heard(const std::string& text, std::chrono::milliseconds timeout) {
+        return PollUntil(timeout, [&] {
+            Pump();
+            for (const std::string& h : heard_)
+                if (h.find(text) != std::string::npos)
+                    return true;
+            return false;
+        });
+    }
+
+private:
+    // The bridge sends the object whose description changed; it is read as it stands now.
+    static void Hear(AtspiEvent* e, void* self) {
+        if (e->source)
+            static_cast<DescriptionEvents*>(self)->heard_.push_back(Description(e->source));
+        g_boxed_free(ATSPI_TYPE_EVENT, e);
+    }
+
+    Ref<AtspiEventListener> listener_;
+    bool registered_ = false;
+    std::vector<std::string> heard_;
+};
+
+// --- The session: X server, buses, runtime directory -------------------------------------------
+
+// Reads one line that a child writes to the pipe, within the timeout.
+std::optional<std::string> ReadLine(int fd, std::chrono::milliseconds timeout) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (line.empty() || line.back() != '\n') {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        char buffer[256];
+        const ssize_t got = ready > 0 ? read(fd, buffer, sizeof buffer) : 0;
+        if (got <= 0)
+            return std::nullopt;
+        line.append(buffer, static_cast<std::size_t>(got));
+    }
+    line.pop_back();
+    return line;
+}
+
+struct SessionState {
+    std::string display;
+    std::string runtimeDir;
+    std::string busAddress; // empty until the session bus has reported it
+    XSession* x = nullptr;
+    DescriptionEvents* descriptions = nullptr;
+
+    // What the buses, the program and the client share.
+    std::vector<std::string> Environment() const {
+        std::vector<std::string> env{"DISPLAY=" + display, "XDG_RUNTIME_DIR=" + runtimeDir,
+                                     // No settings daemon: the accessibility bus's launcher reads
+                                     // its settings from memory.
+                                     "GSETTINGS_BACKEND=memory"};
+        if (!busAddress.empty())
+            env.push_back("DBUS_SESSION_BUS_ADDRESS=" + busAddress);
+        return env;
+    }
+};
+SessionState* gSession = nullptr;
+
+class SessionEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        // Buses named by the environment would lead the buses, the program and this client away
+        // from the ones started here. The session bus tells the services it starts its own address.
+        unsetenv("AT_SPI_BUS_ADDRESS");
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        char dir[] = "/tmp/mivelo-a11y-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr) << std::strerror(errno);
+        state_.runtimeDir = dir;
+
+        std::string error;
+        ASSERT_TRUE(server_.Start(1024, 768, &error)) << error;
+        state_.display = server_.Display();
+
+        // The session bus: the system's session configuration, whose service directories hold
+        // the accessibility bus's launcher, listening inside the private directory.
+        int fds[2];
+        ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+        const bool started = bus_.Start("dbus-daemon",
+                                        {"--session", "--nofork", "--nopidfile",
+                                         "--address=unix:path=" + state_.runtimeDir + "/bus",
+                                         "--print-address=" + std::to_string(fds[1])},
+                                        state_.Environment(), fds[1], &error);
+        close(fds[1]);
+        const auto address = started ? ReadLine(fds[0], 20s) : std::nullopt;
+        close(fds[0]);
+        ASSERT_TRUE(started) << error;
+        ASSERT_TRUE(address) << "the session bus did not report its address";
+        state_.busAddress = *address;
+
+        // This process is the screen reader: it talks to the same buses and display.
+        for (const std::string& assignment : state_.Environment()) {
+            const auto eq = assignment.find('=');
+            setenv(assignment.substr(0, eq).c_str(), assignment.substr(eq + 1).c_str(), 1);
+        }
+        ASSERT_EQ(atspi_init(), 0) << "the AT-SPI client library was already set up";
+        inited_ = true;
+        // Asking the desktop for its applications starts the accessibility bus and its registry.
+        Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
+        Error err;
+        ASSERT_TRUE(desktop);
+        atspi_accessible_get_child_count(desktop.get(), &err);
+        ASSERT_FALSE(err.Failed()) << "no accessibility registry: " << err.Message();
+
+        // Before any program starts, so that each bridge learns at its start that it is listened to.
+        ASSERT_TRUE(descriptions_.Register()) << "cannot listen to description changes";
+        state_.descriptions = &descriptions_;
+
+        x_ = std::make_unique<XSession>();
+        ASSERT_TRUE(x_->Open(state_.display)) << "cannot connect to " << state_.display;
+        state_.x = x_.get();
+        gSession = &state_;
+    }
+
+    void TearDown() override {
+        gSession = nullptr;
+        x_.reset();
+        descriptions_.Deregister();
+        if (inited_)
+            atspi_exit();
+        bus_.Stop(3s);
+        server_.Stop();
+        if (!state_.runtimeDir.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(state_.runtimeDir, ec);
+        }
+    }
+
+private:
+    SessionState state_;
+    VirtualServer server_;
+    Process bus_;
+    std::unique_ptr<XSession> x_;
+    DescriptionEvents descriptions_;
+    bool inited_ = false;
+};
+
+// --- The scenarios --------------------------------------------------------------------------
+
+class AssistiveClient : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(gSession, nullptr) << "no session";
+        std::vector<std::string> env = gSession->Environment();
+        env.insert(env.end(), {"QT_QPA_PLATFORM=xcb",
+                               // Qt's bridge serves a client only once asked to; a screen reader asks
+                               // through the accessibility bus's status, which nothing sets here.
+                               "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", "QT_ACCESSIBILITY=1"});
+        std::string error;
+        ASSERT_TRUE(program_.Start(MIVELO_PROGRAM, {}, env, -1, &error)) << error;
+
+        const bool found = PollUntil(kStart, [&] {
+            Pump();
+            FindApplication();
+            return app_ != nullptr || program_.Wait(0ms).has_value();
+        });
+        ASSERT_TRUE(found && app_) << "the program did not appear on the accessibility bus";
+        // The frame is there once the window is shown.
+        ASSERT_TRUE(PollUntil(kStart, [&] {
+            Refresh();
+            return Find("Form1", ATSPI_ROLE_FRAME) != nullptr;
+        })) << "no frame named Form1";
+
+        window_ = gSession->x->FindWindow("Form1");
+        ASSERT_TRUE(window_);
+        // No window manager runs: the suite gives the window the keyboard, as activating it would.
+        ASSERT_TRUE(gSession->x->Focus(*window_));
+    }
+
+    void TearDown() override {
+        nodes_.clear();
+        app_.reset();
+        program_.Kill();
+        if (gSession)
+            PollUntil(kReact, [&] { return !gSession->x->FindWindow("Form1"); });
+    }
+
+    void FindApplication() {
+        Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
+        atspi_accessible_clear_cache(desktop.get());
+        Error err;
+        const int n = atspi_accessible_get_child_count(desktop.get(), &err);
+        for (int i = 0; i < n; ++i) {
+            Ref<AtspiAccessible> app(atspi_accessible_get_child_at_index(desktop.get(), i, &err));
+            if (app &&
+                atspi_accessible_get_process_id(app.get(), &err) == static_cast<guint>(program_.Pid())) {
+                app_ = std::move(app);
+                return;
+            }
+        }
+    }
+
+    // Reads the program's whole tree again.
+    void Refresh() {
+        nodes_.clear();
+        if (!app_)
+            return;
+        atspi_accessible_clear_cache(app_.get());
+        Walk(app_.get(), nodes_);
+    }
+
+    AtspiAccessible* Find(const std::string& name, AtspiRole role) {
+        for (const Node& n : nodes_)
+            if (n.name == name && n.role == role)
+                return n.acc.get();
+        return nullptr;
+    }
+
+    // A node that must be there; the test stops when it is not.
+    AtspiAccessible* Get(const std::string& name, AtspiRole role) {
+        AtspiAccessible* a = Find(name, role);
+        EXPECT_NE(a, nullptr) << "no " << Take(atspi_role_get_name(role)) << " named \"" << name << "\"";
+        return a;
+    }
+
+    struct Row {
+        std::string box;
+        double bar;
+    };
+
+    // The three rows as the boxes and bars report them.
+    std::vector<Row> Rows() {
+        std::vector<Row> rows;
+        for (const auto& [box, bar] :
+             {std::pair{"Red", "Barra do vermelho"}, std::pair{"Green", "Barra do verde"},
+              std::pair{"Blue", "Barra do azul"}}) {
+            AtspiAccessible* b = Find(box, ATSPI_ROLE_TEXT);
+            AtspiAccessible* s = Find(bar, ATSPI_ROLE_SCROLL_BAR);
+            rows.push_back({b ? TextOf(b).value_or("?") : "?", s ? ValueOf(s).value_or(-1) : -1});
+        }
+        return rows;
+    }
+
+    // Waits until the boxes and bars both show red, green and blue; false with the last rows seen.
+    ::testing::AssertionResult RowsShow(int red, int green, int blue) {
+        std::vector<Row> rows;
+        const int want[] = {red, green, blue};
+        const bool ok = PollUntil(kReact, [&] {
+            rows = Rows();
+            for (int i = 0; i < 3; ++i)
+                if (rows[static_cast<std::size_t>(i)].box != std::to_string(want[i]) ||
+                    rows[static_cast<std::size_t>(i)].bar != want[i])
+                    return false;
+            return true;
+        });
+        if (ok)
+            return ::testing::AssertionSuccess();
+        auto failure = ::testing::AssertionFailure() << "boxes and bars show";
+        for (const Row& r : rows)
+            failure << " [" << r.box << " / " << r.bar << "]";
+        return failure;
+    }
+
+    std::string InkWords() { return Description(Get("Cor da tinta", ATSPI_ROLE_IMAGE)); }
+    std::string PaperWords() { return Description(Get("Cor do papel", ATSPI_ROLE_IMAGE)); }
+
+    void OpenPanel() {
+        ASSERT_TRUE(Do(Get("Liga Seletor", ATSPI_ROLE_PUSH_BUTTON), "Press"));
+        ASSERT_TRUE(PollUntil(kReact, [&] { return Showing(Get("Seletor de cores", ATSPI_ROLE_PANEL)); }))
+            << "the panel did not open";
+    }
+
+    // Once the test text's top-left pixel shows paper: the text is drawn in ink on paper.
+    void ExpectTestTextIn(Rgb ink, Rgb paper) {
+        const auto area = gSession->x->Area(*window_);
+        ASSERT_TRUE(area);
+        const Rect onScreen{area->x + kLabTest.x, area->y + kLabTest.y, kLabTest.width, kLabTest.height};
+        std::optional<Picture> shot;
+        PollUntil(kReact, [&] {
+            shot = gSession->x->Grab(onScreen);
+            return shot && shot->At(0, 0) == paper &&
+                   shot->Count({0, 0, onScreen.width, onScreen.height}, ink) >= 200;
+        });
+        ASSERT_TRUE(shot) << "cannot read the screen";
+        EXPECT_EQ(shot->At(0, 0), paper);
+        EXPECT_GE(shot->Count({0, 0, onScreen.width, onScreen.height}, ink), 200)
+            << "too few pixels in " << ink;
+    }
+
+    Process program_;
+    Ref<AtspiAccessible> app_;
+    std::vector<Node> nodes_;
+    std::optional<XSession::Window> window_;
+};
+
+TEST_F(AssistiveClient, ReportsNamesRolesAndRelationsAScreenReaderReads) {
+    EXPECT_NE(Find("Form1", ATSPI_ROLE_FRAME), nullptr);
+    EXPECT_NE(Find("Barra de título do seletor", ATSPI_ROLE_LABEL), nullptr);
+    const struct {
+        const char* box;
+        const char* caption;
+        const char* word;
+    } rows[] = {{"Red", "Red:", "Vermelho"}, {"Green", "Green:", "Verde"}, {"Blue", "Blue:", "Azul"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.box);
+        AtspiAccessible* box = Get(row.box, ATSPI_ROLE_TEXT);
+        AtspiAccessible* caption = Get(row.caption, ATSPI_ROLE_LABEL);
+        ASSERT_TRUE(box && caption);
+        EXPECT_NE(Description(box).find(row.word), std::string::npos) << Description(box);
+        EXPECT_EQ(RelationTargets(box, ATSPI_RELATION_LABELLED_BY), std::vector<std::string>{row.caption});
+        EXPECT_EQ(RelationTargets(caption, ATSPI_RELATION_LABEL_FOR), std::vector<std::string>{row.box});
+    }
+
+    AtspiAccessible* palette = Get("Paleta de cores básicas", ATSPI_ROLE_COLOR_CHOOSER);
+    ASSERT_NE(palette, nullptr);
+    Error err;
+    ASSERT_EQ(atspi_accessible_get_child_count(palette, &err), 16);
+    Ref<AtspiAccessible> navy(atspi_accessible_get_child_at_index(palette, 1, &err));
+    EXPECT_EQ(Take(atspi_accessible_get_name(navy.get(), &err)), "Azul-marinho");
+    EXPECT_EQ(Description(navy.get()), "vermelho 0, verde 0, azul 128");
+    Ref<AtspiAccessible> white(atspi_accessible_get_child_at_index(palette, 15, &err));
+    EXPECT_EQ(Take(atspi_accessible_get_name(white.get(), &err)), "Branco");
+    EXPECT_NE(Description(Get("Espectro de cores", ATSPI_ROLE_COLOR_CHOOSER)).find("esquerda para a direita"),
+              std::string::npos);
+
+    // With the panel hidden, none of its controls can be acted on; open, they can.
+    EXPECT_TRUE(ActionNames(Get("OK, aplicar", ATSPI_ROLE_PUSH_BUTTON)).empty());
+    EXPECT_TRUE(ActionNames(navy.get()).empty());
+    EXPECT_FALSE(Do(navy.get(), "Press"));
+    // Qt's bridge lists a bar's steps whenever it has a value; hidden, neither moves it.
+    AtspiAccessible* bar = Get("Barra do vermelho", ATSPI_ROLE_SCROLL_BAR);
+    ASSERT_NE(bar, nullptr);
+    Do(bar, "Increase");
+    SetValue(bar, 100);
+    EXPECT_EQ(ValueOf(bar), 0) << "a hidden bar moved";
+    AtspiAccessible* box = Get("Red", ATSPI_ROLE_TEXT);
+    ASSERT_NE(box, nullptr);
+    SetText(box, "9\r");
+    EXPECT_NE(TextOf(box), "9") << "a hidden box took typed text";
+    OpenPanel();
+    EXPECT_TRUE(RowsShow(0, 0, 0));
+    EXPECT_EQ(ActionNames(Get("OK, aplicar", ATSPI_ROLE_PUSH_BUTTON)), std::vector<std::string>{"Press"});
+    EXPECT_EQ(ActionNames(navy.get()), std::vector<std::string>{"Press"});
+}
+
+// The fault this guards against: the bar moved and the colour stayed.
+TEST_F(AssistiveClient, BarValuesAndStepsChangeTheColourThatOkApplies) {
+    OpenPanel();
+    AtspiAccessible* red = Get("Barra do vermelho", ATSPI_ROLE_SCROLL_BAR);
+    AtspiAccessible* green = Get("Barra do verde", ATSPI_ROLE_SCROLL_BAR);
+    AtspiAccessible* gray = Get("Brilho", ATSPI_ROLE_SCROLL_BAR);
+    ASSERT_TRUE(red && green && gray);
+
+    gSession->descriptions->Forget();
+    ASSERT_TRUE(SetValue(red, 200));
+    EXPECT_TRUE(RowsShow(200, 0, 0));
+    EXPECT_EQ(InkWords(), "vermelho 200, verde 0, azul 0");
+    EXPECT_TRUE(gSession->descriptions->Heard("vermelho 200, verde 0, azul 0", kReact))
+        << "the ink swatch's new description was not announced";
+
+    ASSERT_TRUE(Do(red, "Increase"));
+    ASSERT_TRUE(Do(green, "Decrease")); // already at its end: stays
+    EXPECT_TRUE(RowsShow(201, 0, 0));
+    ASSERT_TRUE(SetValue(gray, 40));
+    EXPECT_TRUE(RowsShow(241, 40, 40));
+    ASSERT_TRUE(Do(gray, "Increase"));
+    EXPECT_TRUE(RowsShow(242, 41, 41));
+    EXPECT_EQ(ValueOf(gray), 41);
+    EXPECT_EQ(InkWords(), "vermelho 242, verde 41, azul 41");
+    EXPECT_EQ(PaperWords(), "vermelho 255, verde 255, azul 255");
+
+    ASSERT_TRUE(Do(Get("OK, aplicar", ATSPI_ROLE_PUSH_BUTTON), "Press"));
+    EXPECT_TRUE(PollUntil(kReact, [&] { return !Showing(Get("Seletor de cores", ATSPI_ROLE_PANEL)); }));
+    ExpectTestTextIn({242, 41, 41}, {255, 255, 255});
+    EXPECT_TRUE(gSession->descriptions->Heard("tinta vermelho 242, verde 41, azul 41", kReact))
+        << "the test text's new description was not announced";
+    EXPECT_NE(
+        Description(Get("Texto de teste", ATSPI_ROLE_LABEL)).find("tinta vermelho 242, verde 41, azul 41"),
+        std::string::npos);
+
+    // Reopened, the panel shows the colour the bars gave.
+    OpenPanel();
+    EXPECT_TRUE(RowsShow(242, 41, 41));
+}
+
+TEST_F(AssistiveClient, BoxTextPaletteCellSwapAndCloseMark) {
+    OpenPanel();
+    AtspiAccessible* red = Get("Red", ATSPI_ROLE_TEXT);
+    AtspiAccessible* green = Get("Green", ATSPI_ROLE_TEXT);
+    AtspiAccessible* blue = Get("Blue", ATSPI_ROLE_TEXT);
+    ASSERT_TRUE(red && green && blue);
+
+    // Typed text counts once committed: by the box's Enter, or by leaving the box.
+    ASSERT_TRUE(SetText(green, "77"));
+    EXPECT_EQ(InkWords(), "vermelho 0, verde 0, azul 0");
+    ASSERT_TRUE(Do(green, "Activate"));
+    EXPECT_TRUE(RowsShow(0, 77, 0));
+    ASSERT_TRUE(SetText(blue, "$40"));
+    ASSERT_TRUE(GrabFocus(red));
+    EXPECT_TRUE(RowsShow(0, 77, 64));
+    EXPECT_EQ(InkWords(), "vermelho 0, verde 77, azul 64");
+
+    // A palette cell as a click at its middle: the table's navy.
+    Error err;
+    Ref<AtspiAccessible> navy(atspi_accessible_get_child_at_index(
+        Get("Paleta de cores básicas", ATSPI_ROLE_COLOR_CHOOSER), 1, &err));
+    ASSERT_TRUE(navy);
+    ASSERT_TRUE(SetValue(Get("Brilho", ATSPI_ROLE_SCROLL_BAR), 30));
+    ASSERT_TRUE(Do(navy.get(), "Press"));
+    EXPECT_TRUE(RowsShow(0, 0, 128));
+    EXPECT_EQ(ValueOf(Get("Brilho", ATSPI_ROLE_SCROLL_BAR)), 0) << "a pick sets the brightness bar back";
+
+    ASSERT_TRUE(Do(Get("Trocar tinta e papel", ATSPI_ROLE_PUSH_BUTTON), "Press"));
+    EXPECT_TRUE(RowsShow(255, 255, 255));
+    EXPECT_EQ(InkWords(), "vermelho 255, verde 255, azul 255");
+    EXPECT_EQ(PaperWords(), "vermelho 0, verde 0, azul 128");
+
+    // A value typed and not committed is committed by the close mark before it applies.
+    ASSERT_TRUE(SetText(red, "0"));
+    ASSERT_TRUE(Do(Get("Fechar e aplicar", ATSPI_ROLE_PUSH_BUTTON), "Press"));
+    ExpectTestTextIn({0, 255, 255}, {0, 0, 128});
+    EXPECT_NE(Description(Get("Texto de teste", ATSPI_ROLE_LABEL))
+                  .find("tinta vermelho 0, verde 255, azul 255; papel vermelho 0, verde 0, azul 128"),
+              std::string::npos);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new SessionEnvironment);
+    return RUN_ALL_TESTS();
+}
