@@ -259,7 +259,7 @@ commit="$(git -C "$repo" rev-parse HEAD)"
 git clone --quiet --no-hardlinks --no-checkout "$repo" "$root$clone_dir"
 git -C "$root$clone_dir" fetch --quiet "$repo" "$commit" 2>/dev/null || true
 git -C "$root$clone_dir" checkout --quiet --detach "$commit"
-say "cloned $(git -C "$root$clone_dir" log -1 --format='%h %s' "$commit") into $clone_dir"
+say "cloned $(git -C "$root$clone_dir" log -1 --format='%h %s' "$commit") into $clone_dir in $root"
 
 # ---- What a chroot needs -------------------------------------------------------------------------
 
@@ -315,7 +315,8 @@ step="the test command ($test_cmd)"
 say "running $test_cmd in the root (output also in $log_dir/test.log)"
 t=$SECONDS
 set +e
-(in_root "$test_cmd" </dev/null 2>&1 | tee "$log_dir/test.log") &
+# (The subshell's own stderr would only say "Terminated" when the root's processes are ended.)
+(in_root "$test_cmd" </dev/null 2>&1 | tee "$log_dir/test.log") 2>/dev/null &
 pid=$!
 host_pids+=("$pid")
 deadline=$((SECONDS + test_timeout))
@@ -369,7 +370,7 @@ main_window() {
 step="the run command ($run_cmd)"
 say "running $run_cmd in the root on display :$xdisplay (output also in $log_dir/run.log)"
 t=$SECONDS
-(in_root "$run_cmd" DISPLAY=":$xdisplay" </dev/null 2>&1 | tee "$log_dir/run.log") &
+(in_root "$run_cmd" DISPLAY=":$xdisplay" </dev/null 2>&1 | tee "$log_dir/run.log") 2>/dev/null &
 pid=$!
 host_pids+=("$pid")
 deadline=$((SECONDS + window_timeout))
