@@ -257,7 +257,6 @@ commit="$(git -C "$repo" rev-parse HEAD)"
 [ -z "$(git -C "$repo" status --porcelain --untracked-files=no)" ] ||
     say "note: the checkout has uncommitted changes; the check runs the commit $commit alone"
 git clone --quiet --no-hardlinks --no-checkout "$repo" "$root$clone_dir"
-git -C "$root$clone_dir" fetch --quiet "$repo" "$commit" 2>/dev/null || true
 git -C "$root$clone_dir" checkout --quiet --detach "$commit"
 say "cloned $(git -C "$root$clone_dir" log -1 --format='%h %s' "$commit") into $clone_dir in $root"
 
