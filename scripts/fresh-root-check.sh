@@ -180,24 +180,69 @@ dispose_root() {
     return "$ok"
 }
 
+# Drops a host-side process that has been waited for, whose PID may now be another's.
+forget() {
+    local kept=() p
+    for p in "${host_pids[@]}"; do [ "$p" = "$1" ] || kept+=("$p"); done
+    host_pids=("${kept[@]}")
+}
+
+# The PIDs of every descendant of the given processes.
+descendants() {
+    local -A parent=()
+    local s line pid ppid queue=("$@") p q
+    for s in /proc/[0-9]*/stat; do
+        { read -r line <"$s"; } 2>/dev/null || continue
+        pid="${line%% *}"
+        read -r _ ppid _ <<<"${line##*) }"
+        parent[$pid]="$ppid"
+    done
+    while [ ${#queue[@]} -gt 0 ]; do
+        q="${queue[0]}"
+        queue=("${queue[@]:1}")
+        for p in "${!parent[@]}"; do
+            if [ "${parent[$p]}" = "$q" ]; then
+                echo "$p"
+                queue+=("$p")
+            fi
+        done
+    done
+}
+
+# Ends the host-side processes and whatever they started (debootstrap's downloads and unpacking, a
+# pipeline's chroot), TERM first and KILL after 5 s.
+end_host_processes() {
+    [ ${#host_pids[@]} -gt 0 ] || return 0
+    local tree pid alive
+    mapfile -t tree < <(descendants "${host_pids[@]}")
+    kill -TERM "${host_pids[@]}" "${tree[@]}" 2>/dev/null
+    for _ in $(seq 25); do
+        alive=0
+        for pid in "${tree[@]}"; do kill -0 "$pid" 2>/dev/null && alive=1; done
+        for pid in "${host_pids[@]}"; do
+            [ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" = Z ] || { kill -0 "$pid" 2>/dev/null && alive=1; }
+        done
+        [ "$alive" -eq 1 ] || break
+        sleep 0.2
+    done
+    kill -KILL "${host_pids[@]}" "${tree[@]}" 2>/dev/null
+    for pid in "${host_pids[@]}"; do wait "$pid" 2>/dev/null; done
+    host_pids=()
+}
+
 on_exit() {
-    local status=$? pid
+    local status=$?
     trap - EXIT INT TERM
     set +e
+    # The host side first (debootstrap, the X server, the pipelines that log the root's output), so
+    # that nothing starts anew in a root or writes to it while it is cleaned up.
+    end_host_processes
     dispose_root "$build_tmp" || [ "$status" -ne 0 ] || status=1
     if ! dispose_root "$root"; then
         [ "$status" -ne 0 ] || status=1
         reason="${reason:-the throwaway root could not be cleaned up}"
         step="${step}, then cleaning up"
     fi
-    # The host side (the X server, the pipelines that log the root's output) last: the pipelines
-    # end by themselves once nothing in the root writes to them.
-    for pid in "${host_pids[@]}"; do
-        kill -TERM "$pid" 2>/dev/null
-        for _ in $(seq 25); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-        kill -KILL "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
     if [ "$status" -eq 0 ]; then
         say "PASSED in $(elapsed): $summary"
     else
@@ -218,14 +263,25 @@ log_dir="$(mktemp -d "$cache/logs/run.$(date -u +%Y%m%dT%H%M%S).XXXX")"
 # One run at a time builds or copies the base.
 exec 9>"$cache/.lock"
 flock 9
+# A base still being built here belongs to a run that died: builds happen only under the lock.
+for stale in "$cache"/.build.*; do
+    [ -d "$stale" ] && { dispose_root "$stale" || fail "a half-made base $stale could not be removed"; }
+done
 
 step="the base root"
 if [ ! -f "$base/.mivelo-base" ] || [ "$(cat "$base/.mivelo-base")" != "$mirror" ]; then
     say "making the base root: debootstrap --variant=minbase $suite from $mirror"
     t=$SECONDS
     build_tmp="$(mktemp -d "$cache/.build.XXXXXX")"
-    if ! debootstrap --variant=minbase --arch="$arch" "$suite" "$build_tmp/root" "$mirror" \
-        >"$log_dir/debootstrap.log" 2>&1; then
+    # In the background, so that an interrupt is acted on at once rather than when it ends.
+    debootstrap --variant=minbase --arch="$arch" "$suite" "$build_tmp/root" "$mirror" \
+        </dev/null >"$log_dir/debootstrap.log" 2>&1 &
+    pid=$!
+    host_pids+=("$pid")
+    boot_status=0
+    wait "$pid" || boot_status=$?
+    forget "$pid"
+    if [ "$boot_status" -ne 0 ]; then
         tail -n 30 "$log_dir/debootstrap.log" >&2
         fail "debootstrap failed"
     fi
@@ -326,6 +382,7 @@ if kill -0 "$pid" 2>/dev/null; then
 fi
 wait "$pid"
 test_status=$?
+forget "$pid"
 set -e
 [ "$test_status" -eq 0 ] || fail "$test_cmd exited with status $test_status"
 test_time="$(elapsed "$t")"
@@ -381,6 +438,7 @@ while [ $SECONDS -lt $deadline ]; do
         set +e
         wait "$pid"
         run_status=$?
+        forget "$pid"
         set -e
         fail "$run_cmd ended with status $run_status before the main window was shown"
     fi
