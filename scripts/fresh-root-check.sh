@@ -58,69 +58,6 @@ elapsed() {
     printf '%dm%02ds' $((s / 60)) $((s % 60))
 }
 
-for tool in debootstrap chroot Xvfb xwininfo git findmnt flock; do
-    command -v "$tool" >/dev/null 2>&1 ||
-        fail "$tool is missing on this machine (scripts/install-deps.sh test installs the check's tools)"
-done
-
-# ---- The mirror: the host's apt sources, in one-line or deb822 form ------------------------------
-
-# Prints "URI SUITE COMPONENT..." for each binary package entry of the host's apt sources.
-host_apt_entries() {
-    local f
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [ -f "$f" ] || continue
-        sed -e 's/#.*//' "$f" | awk '
-            $1 == "deb" {
-                i = 2
-                if ($i ~ /^\[/) { while (i < NF && $i !~ /\]$/) i++; i++ }
-                line = $i
-                for (j = i + 1; j <= NF; j++) line = line " " $j
-                print line
-            }'
-    done
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$f" ] || continue
-        awk '
-            function flush(   nt, nu, ns, t, u, s, types, uris, suites) {
-                if (enabled != "no") {
-                    nt = split(f["types"], types); nu = split(f["uris"], uris)
-                    ns = split(f["suites"], suites)
-                    for (t = 1; t <= nt; t++) if (types[t] == "deb")
-                        for (u = 1; u <= nu; u++) for (s = 1; s <= ns; s++)
-                            print uris[u], suites[s], f["components"]
-                }
-                delete f; enabled = ""; key = ""
-            }
-            /^[ \t]*#/ { next }
-            /^[ \t]*$/ { flush(); next }
-            /^[ \t]/ { if (key != "") f[key] = f[key] " " $0; next }
-            {
-                key = tolower(substr($0, 1, index($0, ":") - 1))
-                value = substr($0, index($0, ":") + 1)
-                if (key == "enabled") { gsub(/[ \t]/, "", value); enabled = tolower(value) }
-                f[key] = value
-            }
-            END { flush() }' "$f"
-    done
-}
-
-# The Debian 12 entries only: other repositories need keys a minimal root does not have.
-mapfile -t debian_entries < <(host_apt_entries | awk -v s="$suite" '$2 == s || index($2, s "-") == 1' |
-    sed -e 's/[[:space:]]\+/ /g' -e 's/ $//' | awk '!seen[$0]++')
-mirror="${MIVELO_FRESH_MIRROR:-}"
-if [ -z "$mirror" ]; then
-    for entry in "${debian_entries[@]}"; do
-        read -r uri entry_suite _ <<<"$entry"
-        if [ "$entry_suite" = "$suite" ]; then
-            mirror="$uri"
-            break
-        fi
-    done
-fi
-[ -n "$mirror" ] || fail "no '$suite' entry in this machine's apt sources; set MIVELO_FRESH_MIRROR"
-[ ${#debian_entries[@]} -gt 0 ] || debian_entries=("$mirror $suite main")
-
 # ---- Cleanup: every process in a root ended, every mount under it undone, the root removed -------
 
 # PIDs of the processes whose root directory is DIR or below it.
@@ -253,6 +190,69 @@ on_exit() {
 trap on_exit EXIT
 trap 'reason="${reason:-interrupted}"; exit 130' INT
 trap 'reason="${reason:-terminated}"; exit 143' TERM
+
+for tool in debootstrap chroot Xvfb xwininfo git findmnt flock; do
+    command -v "$tool" >/dev/null 2>&1 ||
+        fail "$tool is missing on this machine (scripts/install-deps.sh test installs the check's tools)"
+done
+
+# ---- The mirror: the host's apt sources, in one-line or deb822 form ------------------------------
+
+# Prints "URI SUITE COMPONENT..." for each binary package entry of the host's apt sources.
+host_apt_entries() {
+    local f
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$f" ] || continue
+        sed -e 's/#.*//' "$f" | awk '
+            $1 == "deb" {
+                i = 2
+                if ($i ~ /^\[/) { while (i < NF && $i !~ /\]$/) i++; i++ }
+                line = $i
+                for (j = i + 1; j <= NF; j++) line = line " " $j
+                print line
+            }'
+    done
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] || continue
+        awk '
+            function flush(   nt, nu, ns, t, u, s, types, uris, suites) {
+                if (enabled != "no") {
+                    nt = split(f["types"], types); nu = split(f["uris"], uris)
+                    ns = split(f["suites"], suites)
+                    for (t = 1; t <= nt; t++) if (types[t] == "deb")
+                        for (u = 1; u <= nu; u++) for (s = 1; s <= ns; s++)
+                            print uris[u], suites[s], f["components"]
+                }
+                delete f; enabled = ""; key = ""
+            }
+            /^[ \t]*#/ { next }
+            /^[ \t]*$/ { flush(); next }
+            /^[ \t]/ { if (key != "") f[key] = f[key] " " $0; next }
+            {
+                key = tolower(substr($0, 1, index($0, ":") - 1))
+                value = substr($0, index($0, ":") + 1)
+                if (key == "enabled") { gsub(/[ \t]/, "", value); enabled = tolower(value) }
+                f[key] = value
+            }
+            END { flush() }' "$f"
+    done
+}
+
+# The Debian 12 entries only: other repositories need keys a minimal root does not have.
+mapfile -t debian_entries < <(host_apt_entries | awk -v s="$suite" '$2 == s || index($2, s "-") == 1' |
+    sed -e 's/[[:space:]]\+/ /g' -e 's/ $//' | awk '!seen[$0]++')
+mirror="${MIVELO_FRESH_MIRROR:-}"
+if [ -z "$mirror" ]; then
+    for entry in "${debian_entries[@]}"; do
+        read -r uri entry_suite _ <<<"$entry"
+        if [ "$entry_suite" = "$suite" ]; then
+            mirror="$uri"
+            break
+        fi
+    done
+fi
+[ -n "$mirror" ] || fail "no '$suite' entry in this machine's apt sources; set MIVELO_FRESH_MIRROR"
+[ ${#debian_entries[@]} -gt 0 ] || debian_entries=("$mirror $suite main")
 
 # ---- The base root: debootstrap once, built aside and renamed into place when complete ----------
 
