@@ -331,6 +331,8 @@ mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
 chmod 1777 "$root/tmp"
 
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+# debootstrap writes no hosts file; an installed system has at least this one.
+[ -e "$root/etc/hosts" ] || printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' >"$root/etc/hosts"
 # The same mirror as the host: its Debian 12 entries, and its download settings (a proxy, date
 # checks), which live in the apt.conf files that set Acquire options.
 rm -f "$root/etc/apt/sources.list"
