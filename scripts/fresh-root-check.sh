@@ -54,7 +54,7 @@ fail() {
     exit 1
 }
 elapsed() {
-    local s=$((SECONDS - ${1:-started_at}))
+    local s=$((SECONDS - ${1:-$started_at}))
     printf '%dm%02ds' $((s / 60)) $((s % 60))
 }
 
@@ -75,12 +75,12 @@ mounts_in() {
 }
 
 end_processes_in() {
-    local dir="$1" round pids tries
+    local dir="$1" round pids
     for round in TERM KILL KILL; do
         mapfile -t pids < <(processes_in "$dir")
         [ ${#pids[@]} -eq 0 ] && return 0
         kill -s "$round" "${pids[@]}" 2>/dev/null || true
-        for tries in $(seq 50); do
+        for _ in $(seq 50); do
             [ -z "$(processes_in "$dir")" ] && return 0
             sleep 0.2
         done
