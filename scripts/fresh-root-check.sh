@@ -19,6 +19,7 @@
 #   MIVELO_FRESH_TEST_TIMEOUT    seconds the test command may take (default 4200)
 #   MIVELO_FRESH_WINDOW_TIMEOUT  seconds the run command has to show the window (default 1200)
 #   MIVELO_FRESH_CPUS            a CPU list for taskset, to time the inside steps on fewer cores
+#   MIVELO_FRESH_BASE_DAYS       the age in days past which the base is made anew (default 30)
 set -euo pipefail
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -35,6 +36,7 @@ test_cmd="${MIVELO_FRESH_TEST_CMD:-scripts/test.sh}"
 run_cmd="${MIVELO_FRESH_RUN_CMD:-scripts/run.sh}"
 test_timeout="${MIVELO_FRESH_TEST_TIMEOUT:-4200}"
 window_timeout="${MIVELO_FRESH_WINDOW_TIMEOUT:-1200}"
+base_days="${MIVELO_FRESH_BASE_DAYS:-30}"
 suite=bookworm
 arch="$(dpkg --print-architecture)"
 base="$cache/$suite-minbase-$arch"
@@ -269,7 +271,10 @@ for stale in "$cache"/.build.*; do
 done
 
 step="the base root"
-if [ ! -f "$base/.mivelo-base" ] || [ "$(cat "$base/.mivelo-base")" != "$mirror" ]; then
+# Made anew for another mirror, and once a month, so that it stays close to what debootstrap makes
+# today rather than ageing into a system whose every package the installs then upgrade.
+if [ ! -f "$base/.mivelo-base" ] || [ "$(cat "$base/.mivelo-base")" != "$mirror" ] ||
+    [ -n "$(find "$base/.mivelo-base" -mtime "+$base_days")" ]; then
     say "making the base root: debootstrap --variant=minbase $suite from $mirror"
     t=$SECONDS
     build_tmp="$(mktemp -d "$cache/.build.XXXXXX")"
