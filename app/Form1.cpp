@@ -5,8 +5,6 @@
 
 TForm1* Form1 = nullptr;
 
-const TFont kCaptionFont{QStringLiteral("Arial"), 11, TFontStyle::fsBold, clBlack};
-
 namespace {
 
 TLabel* NewLabel(QWidget* parent, std::int16_t left, std::int16_t top, const QString& caption,
@@ -35,15 +33,8 @@ TForm1::TForm1() {
 
     CreateMainControls();
     CreateSelectorControls();
-    NameControls();
-}
-
-TForm1::~TForm1() {
-    // Child controls outlive this object by a moment; a focus change while they are torn down
-    // must not reach the handlers any more.
-    EdtRed->OnExit = nullptr;
-    EdtGreen->OnExit = nullptr;
-    EdtBlue->OnExit = nullptr;
+    NameSelectorControls();
+    NameMainControls();
 }
 
 void TForm1::CreateMainControls() {
@@ -68,4 +59,18 @@ void TForm1::CreateMainControls() {
     SpeedButton1->SetCaption(QStringLiteral("Liga Seletor"));
     SpeedButton1->SetFont(kCaptionFont);
     SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
+}
+
+void TForm1::SpeedButton1Click(TObject*) {
+    Mivelo->SetVisible(true);
+    ShowInk();
+}
+
+void TForm1::FecCorClick(TObject* Sender) {
+    // Hiding first: a box that holds the focus commits its text inside the hide, before the
+    // colours reach the test text.
+    TSelector::FecCorClick(Sender);
+    LabTest->SetFontColor(Ink);
+    LabTest->SetColor(Paper);
+    DescribeTestText();
 }

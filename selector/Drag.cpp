@@ -3,7 +3,7 @@
 // and always ends with a release on the title bar.
 
 #include "Drag.h"
-#include "Form1.h"
+#include "TSelector.h"
 
 std::uint16_t DragX = 0;
 std::uint16_t DragY = 0;
@@ -33,19 +33,19 @@ std::int16_t Moved(int position, int pointer, std::uint16_t grab) {
 
 } // namespace
 
-void TForm1::BarCorMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y) {
+void TSelector::BarCorMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y) {
     DragX = static_cast<std::uint16_t>(X);
     DragY = static_cast<std::uint16_t>(Y);
     DragOn = 1;
 }
 
-void TForm1::BarCorMouseMove(TObject*, TShiftState, int X, int Y) {
+void TSelector::BarCorMouseMove(TObject*, TShiftState, int X, int Y) {
     if (DragOn != 1)
         return;
     Mivelo->SetBounds(Moved(Mivelo->Left(), X, DragX), Moved(Mivelo->Top(), Y, DragY), Mivelo->Width(),
                       Mivelo->Height());
 }
 
-void TForm1::BarCorMouseUp(TObject*, TMouseButton, TShiftState, int, int) {
+void TSelector::BarCorMouseUp(TObject*, TMouseButton, TShiftState, int, int) {
     DragOn = 0;
 }

@@ -2,8 +2,10 @@
 // binds their events to the window's handlers.
 
 #include "ColorState.h"
-#include "Form1.h"
 #include "Pictures.h"
+#include "TSelector.h"
+
+const TFont kCaptionFont{QStringLiteral("Arial"), 11, TFontStyle::fsBold, clBlack};
 
 namespace {
 
@@ -54,7 +56,17 @@ TPanel* NewSwatch(QWidget* parent, std::int16_t left, std::int16_t top, int widt
 
 } // namespace
 
-void TForm1::CreateSelectorControls() {
+TSelector::~TSelector() {
+    // Child controls outlive this object by a moment; a focus change while they are torn down
+    // must not reach the handlers any more.
+    if (EdtRed == nullptr)
+        return;
+    EdtRed->OnExit = nullptr;
+    EdtGreen->OnExit = nullptr;
+    EdtBlue->OnExit = nullptr;
+}
+
+void TSelector::CreateSelectorControls() {
     Mivelo = new TPanel(Client());
     Mivelo->setVisible(false);
     Mivelo->SetBounds(177, 130, 304, 122);

@@ -1,7 +1,7 @@
 #include "ColorState.h"
-#include "Form1.h"
+#include "TSelector.h"
 
-void TForm1::ShowInk() {
+void TSelector::ShowInk() {
     QuePap->SetColor(Paper);
     QueInk->SetColor(Ink);
     SplitInk();

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "ColorState.h"
-#include "Form1.h"
 #include "StrToInt.h"
+#include "TSelector.h"
 
 namespace {
 
@@ -27,36 +27,36 @@ std::int32_t ReadTypedValue(const QString& text) {
 
 constexpr char16_t kCarriageReturn = 13;
 
+void ApplyBox(TSelector& selector, TComponent which, const TEdit* box) {
+    SetComponent(which, ReadTypedValue(box->Text()));
+    selector.ShowInk();
+}
+
 } // namespace
 
-void TForm1::ApplyBox(TComponent which, const TEdit* box) {
-    SetComponent(which, ReadTypedValue(box->Text()));
-    ShowInk();
-}
-
-void TForm1::EdtRedKeyPress(TObject*, char16_t& Key) {
+void TSelector::EdtRedKeyPress(TObject*, char16_t& Key) {
     if (Key == kCarriageReturn)
-        ApplyBox(TComponent::ccRed, EdtRed);
+        ApplyBox(*this, TComponent::ccRed, EdtRed);
 }
 
-void TForm1::EdtRedExit(TObject*) {
-    ApplyBox(TComponent::ccRed, EdtRed);
+void TSelector::EdtRedExit(TObject*) {
+    ApplyBox(*this, TComponent::ccRed, EdtRed);
 }
 
-void TForm1::EdtGreenKeyPress(TObject*, char16_t& Key) {
+void TSelector::EdtGreenKeyPress(TObject*, char16_t& Key) {
     if (Key == kCarriageReturn)
-        ApplyBox(TComponent::ccGreen, EdtGreen);
+        ApplyBox(*this, TComponent::ccGreen, EdtGreen);
 }
 
-void TForm1::EdtGreenExit(TObject*) {
-    ApplyBox(TComponent::ccGreen, EdtGreen);
+void TSelector::EdtGreenExit(TObject*) {
+    ApplyBox(*this, TComponent::ccGreen, EdtGreen);
 }
 
-void TForm1::EdtBlueKeyPress(TObject*, char16_t& Key) {
+void TSelector::EdtBlueKeyPress(TObject*, char16_t& Key) {
     if (Key == kCarriageReturn)
-        ApplyBox(TComponent::ccBlue, EdtBlue);
+        ApplyBox(*this, TComponent::ccBlue, EdtBlue);
 }
 
-void TForm1::EdtBlueExit(TObject*) {
-    ApplyBox(TComponent::ccBlue, EdtBlue);
+void TSelector::EdtBlueExit(TObject*) {
+    ApplyBox(*this, TComponent::ccBlue, EdtBlue);
 }

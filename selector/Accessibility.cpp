@@ -1,21 +1,12 @@
-// Names, roles and descriptions for assistive technology, in the window's language. The swatches,
-// the palette's cells and the test text describe their colours in numbers, so that they can be
-// judged unseen; each box is named by the caption beside it.
+// Names, roles and descriptions of the panel's controls for assistive technology, in the window's
+// language. The swatches and the palette's cells describe their colours in numbers, so that they
+// can be judged unseen; each box is named by the caption beside it.
 
-#include <QColor>
-#include <cmath>
+#include "Accessibility.h"
 
 #include "ColorState.h"
-#include "Contrast.h"
-#include "Form1.h"
 #include "TAccessible.h"
-
-namespace {
-
-TColor Resolved(TColor colour, const QPalette& palette) {
-    const QColor c = ToQColor(colour, palette);
-    return RGBColor(c.red(), c.green(), c.blue());
-}
+#include "TSelector.h"
 
 QString ColourWords(TColor colour) {
     return QStringLiteral("vermelho %1, verde %2, azul %3")
@@ -24,18 +15,7 @@ QString ColourWords(TColor colour) {
         .arg(BlueOf(colour));
 }
 
-// Two decimals at most, cut rather than rounded so that a pair never appears to pass a threshold
-// it misses; written with a decimal comma.
-QString RatioWords(double ratio) {
-    const double cut = std::floor(ratio * 100.0 + 1e-9) / 100.0;
-    QString s = QString::number(cut, 'f', 2);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    s.replace(QLatin1Char('.'), QLatin1Char(','));
-    return s + QStringLiteral(":1");
-}
+namespace {
 
 // The basic colours by name, in palette cell order.
 const char* const kBasicColourNames[16] = {
@@ -45,7 +25,7 @@ const char* const kBasicColourNames[16] = {
 
 } // namespace
 
-void TForm1::NameControls() {
+void TSelector::NameSelectorControls() {
     struct Entry {
         QWidget* control;
         const char* name;
@@ -71,7 +51,6 @@ void TForm1::NameControls() {
         {GrayBar, "Brilho", QAccessible::ScrollBar},
         {QuePap, "Cor do papel", QAccessible::Graphic},
         {QueInk, "Cor da tinta", QAccessible::Graphic},
-        {LabTest, "Texto de teste", QAccessible::StaticText},
     };
     for (const Entry& e : entries) {
         e.control->setAccessibleName(QString::fromUtf8(e.name));
@@ -97,18 +76,9 @@ void TForm1::NameControls() {
     TruCor->setAccessibleDescription(
         QStringLiteral("Matizes da esquerda para a direita: vermelho, magenta, azul, ciano, verde, amarelo "
                        "e de novo vermelho; luminosidade de cima para baixo, de quase branco a escuro"));
-    DescribeTestText();
 }
 
-void TForm1::DescribeSwatches() {
+void TSelector::DescribeSwatches() {
     QuePap->setAccessibleDescription(ColourWords(Paper));
     QueInk->setAccessibleDescription(ColourWords(Ink));
-}
-
-void TForm1::DescribeTestText() {
-    const TColor ink = Resolved(LabTest->Font().Color, palette());
-    const TColor paper = Resolved(LabTest->Color(), palette());
-    LabTest->setAccessibleDescription(QStringLiteral("\"%1\": tinta %2; papel %3; contraste %4")
-                                          .arg(LabTest->Caption(), ColourWords(ink), ColourWords(paper),
-                                               RatioWords(ContrastRatio(ink, paper))));
 }

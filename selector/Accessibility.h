@@ -1,0 +1,9 @@
+#pragma once
+// A colour in words for assistive technology, as the panel's swatches and cells describe theirs:
+// its red, green and blue in numbers, in the window's language.
+
+#include <QString>
+
+#include "TColor.h"
+
+QString ColourWords(TColor colour);
