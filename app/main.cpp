@@ -1,15 +1,12 @@
 // Mivelo: a colour selector in one window.
 
-#include <QIcon>
-#include <QPixmap>
-
 #include "Form1.h"
 #include "Pictures.h"
 #include "TApplication.h"
 
 int main() {
     TApplication application;
-    application.SetIcon(QIcon(QPixmap::fromImage(MainIcon())));
+    application.SetIcon(MainIcon());
     TForm1 form;
     Form1 = &form;
     form.show();

@@ -1,8 +1,5 @@
 // The program's own start-up (as in app/main.cpp), ending after the main window's first frame.
 
-#include <QIcon>
-#include <QPixmap>
-
 #include "Form1.h"
 #include "Pictures.h"
 #include "QuitAfterFirstFrame.h"
@@ -10,7 +7,7 @@
 
 int main() {
     TApplication application;
-    application.SetIcon(QIcon(QPixmap::fromImage(MainIcon())));
+    application.SetIcon(MainIcon());
     TForm1 form;
     Form1 = &form;
     QuitAfterFirstFrame quit(form);

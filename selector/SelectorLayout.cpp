@@ -12,14 +12,14 @@ namespace {
 const TFont kValueCaptionFont{QStringLiteral("Arial"), 11, TFontStyle::fsBold, clGray};
 const TFont kBoxFont{QStringLiteral("Arial"), 9, TFontStyle::fsBold, clBlack};
 
-TBevel* NewFrame(QWidget* parent, std::int16_t left, std::int16_t top) {
+TBevel* NewFrame(TPanel* parent, std::int16_t left, std::int16_t top) {
     auto* bevel = new TBevel(parent);
     bevel->SetBounds(left, top, 66, 66);
     bevel->SetStyle(TBevelCut::bvLowered);
     return bevel;
 }
 
-TLabel* NewValueCaption(QWidget* parent, std::int16_t top, const QString& caption) {
+TLabel* NewValueCaption(TPanel* parent, std::int16_t top, const QString& caption) {
     auto* label = new TLabel(parent);
     label->SetAutoSize(false);
     label->SetBounds(78, top, 43, 16);
@@ -29,14 +29,14 @@ TLabel* NewValueCaption(QWidget* parent, std::int16_t top, const QString& captio
     return label;
 }
 
-TEdit* NewBox(QWidget* parent, std::int16_t top) {
+TEdit* NewBox(TPanel* parent, std::int16_t top) {
     auto* edit = new TEdit(parent, kBoxFont);
     edit->SetBounds(125, top, 26, 14);
     edit->SetText(QStringLiteral("128"));
     return edit;
 }
 
-TScrollBar* NewBar(QWidget* parent, std::int16_t left, std::int16_t top, int width, int height, int min,
+TScrollBar* NewBar(TPanel* parent, std::int16_t left, std::int16_t top, int width, int height, int min,
                    int max) {
     auto* bar = new TScrollBar(parent, Qt::Horizontal);
     bar->SetBounds(left, top, width, height);
@@ -47,7 +47,7 @@ TScrollBar* NewBar(QWidget* parent, std::int16_t left, std::int16_t top, int wid
     return bar;
 }
 
-TPanel* NewSwatch(QWidget* parent, std::int16_t left, std::int16_t top, int width, int height) {
+TPanel* NewSwatch(TPanel* parent, std::int16_t left, std::int16_t top, int width, int height) {
     auto* swatch = new TPanel(parent);
     swatch->SetBounds(left, top, width, height);
     swatch->SetBevelOuter(TBevelCut::bvLowered);
@@ -162,10 +162,11 @@ void TSelector::CreateSelectorControls() {
     QueInk = NewSwatch(Mivelo, 100, 92, 26, 23);
 
     // Tab order: the three boxes, then the brightness bar, then the three value bars.
-    QWidget::setTabOrder(EdtRed, EdtGreen);
-    QWidget::setTabOrder(EdtGreen, EdtBlue);
-    QWidget::setTabOrder(EdtBlue, GrayBar);
-    QWidget::setTabOrder(GrayBar, BarRed);
-    QWidget::setTabOrder(BarRed, BarGre);
-    QWidget::setTabOrder(BarGre, BarBlu);
+    EdtRed->SetTabOrder(0);
+    EdtGreen->SetTabOrder(1);
+    EdtBlue->SetTabOrder(2);
+    GrayBar->SetTabOrder(3);
+    BarRed->SetTabOrder(4);
+    BarGre->SetTabOrder(5);
+    BarBlu->SetTabOrder(6);
 }

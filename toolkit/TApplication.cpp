@@ -1,8 +1,10 @@
 #include "TApplication.h"
 
 #include <QFileInfo>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
 #include <QStyleFactory>
 #include <cerrno>
 #include <cstdio>
@@ -196,8 +198,8 @@ TApplication::TApplication() : app_(MakeQtApplication()) {
 
 TApplication::~TApplication() = default;
 
-void TApplication::SetIcon(const QIcon& icon) {
-    QApplication::setWindowIcon(icon);
+void TApplication::SetIcon(const QImage& picture) {
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(picture)));
 }
 
 int TApplication::Run() {

@@ -7,7 +7,7 @@
 // on standard error that says what is missing.
 
 #include <QApplication>
-#include <QIcon>
+#include <QImage>
 #include <QTranslator>
 #include <memory>
 
@@ -22,7 +22,8 @@ public:
     // lower case.
     const QString& Title() const { return title_; }
 
-    void SetIcon(const QIcon& icon);
+    // The program's icon, shown for every window of it, from a picture.
+    void SetIcon(const QImage& picture);
 
     // Runs the event loop until the last window closes; returns the exit code.
     int Run();

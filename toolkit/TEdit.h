@@ -11,6 +11,7 @@
 
 #include "TControl.h"
 #include "TGraphics.h"
+#include "TTabOrder.h"
 #include "TTypes.h"
 
 class TEdit : public TControlOf<QLineEdit> {
@@ -27,6 +28,9 @@ public:
 
     const TFont& Font() const { return font_; }
     void SetFont(const TFont& font);
+
+    int TabOrder() const { return TabOrderOf(this); }
+    void SetTabOrder(int order) { SetTabOrderOf(this, order); }
 
     // Fires for each character typed in the box (Enter gives 13), before the box sees it.
     TKeyPressEvent OnKeyPress;

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "TControl.h"
+#include "TTabOrder.h"
 #include "TTypes.h"
 
 class TScrollBar : public TControlOf<QScrollBar> {
@@ -24,6 +25,9 @@ public:
     int Position() const { return value(); }
     // Clamped silently to the range; reports nothing.
     void SetPosition(int position);
+
+    int TabOrder() const { return TabOrderOf(this); }
+    void SetTabOrder(int order) { SetTabOrderOf(this, order); }
 
     // Fires for each user scroll action (arrow, trough, thumb, ends, keys, wheel) and once more,
     // with scEndScroll, when the action is over.
