@@ -38,7 +38,8 @@ TEdit* NewBox(TPanel* parent, std::int16_t top) {
 
 TScrollBar* NewBar(TPanel* parent, std::int16_t left, std::int16_t top, int width, int height, int min,
                    int max) {
-    auto* bar = new TScrollBar(parent, Qt::Horizontal);
+    auto* bar = new TScrollBar(parent);
+    bar->SetKind(TScrollBarKind::sbHorizontal);
     bar->SetBounds(left, top, width, height);
     bar->SetRange(min, max);
     bar->SetSmallChange(1);
@@ -111,7 +112,7 @@ void TSelector::CreateSelectorControls() {
     CorBas->SetBounds(11, 25, 64, 64);
     CorBas->SetStretch(true);
     CorBas->SetPicture(PalettePicture());
-    CorBas->SetCursor(Qt::CrossCursor);
+    CorBas->SetCursor(TCursor::crCross);
     CorBas->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
         CorBasMouseDown(s, b, sh, x, y);
     };
@@ -134,19 +135,19 @@ void TSelector::CreateSelectorControls() {
     TruCor->SetBounds(231, 25, 64, 64);
     TruCor->SetStretch(false);
     TruCor->SetPicture(SpectrumPicture());
-    TruCor->SetCursor(Qt::CrossCursor);
+    TruCor->SetCursor(TCursor::crCross);
     TruCor->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
         TruCorMouseDown(s, b, sh, x, y);
     };
 
     EdtRed = NewBox(Mivelo, 28);
-    EdtRed->OnKeyPress = [this](TObject* s, char16_t& key) { EdtRedKeyPress(s, key); };
+    EdtRed->OnKeyPress = [this](TObject* s, TKeyChar& key) { EdtRedKeyPress(s, key); };
     EdtRed->OnExit = [this](TObject* s) { EdtRedExit(s); };
     EdtGreen = NewBox(Mivelo, 43);
-    EdtGreen->OnKeyPress = [this](TObject* s, char16_t& key) { EdtGreenKeyPress(s, key); };
+    EdtGreen->OnKeyPress = [this](TObject* s, TKeyChar& key) { EdtGreenKeyPress(s, key); };
     EdtGreen->OnExit = [this](TObject* s) { EdtGreenExit(s); };
     EdtBlue = NewBox(Mivelo, 58);
-    EdtBlue->OnKeyPress = [this](TObject* s, char16_t& key) { EdtBlueKeyPress(s, key); };
+    EdtBlue->OnKeyPress = [this](TObject* s, TKeyChar& key) { EdtBlueKeyPress(s, key); };
     EdtBlue->OnExit = [this](TObject* s) { EdtBlueExit(s); };
 
     GrayBar = NewBar(Mivelo, 135, 102, 85, 12, -255, 255);

@@ -59,11 +59,11 @@ public:
     void BarBluScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
     void GrayBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
 
-    void EdtRedKeyPress(TObject* Sender, char16_t& Key);
+    void EdtRedKeyPress(TObject* Sender, TKeyChar& Key);
     void EdtRedExit(TObject* Sender);
-    void EdtGreenKeyPress(TObject* Sender, char16_t& Key);
+    void EdtGreenKeyPress(TObject* Sender, TKeyChar& Key);
     void EdtGreenExit(TObject* Sender);
-    void EdtBlueKeyPress(TObject* Sender, char16_t& Key);
+    void EdtBlueKeyPress(TObject* Sender, TKeyChar& Key);
     void EdtBlueExit(TObject* Sender);
 
     void BarCorMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "CodePoints.h"
 #include "ColorState.h"
 #include "StrToInt.h"
 #include "TSelector.h"
@@ -10,31 +11,22 @@ namespace {
 
 // The box's text as code points, only as far as the conversion looks, so that a pasted megabyte
 // costs no more than a short number.
-std::int32_t ReadTypedValue(const QString& text) {
+std::int32_t ReadTypedValue(const TEdit* box) {
     std::array<char32_t, TypedTextLimit> points{};
-    std::size_t n = 0;
-    for (qsizetype i = 0; i < text.size() && n < points.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            points[n++] = QChar::surrogateToUcs4(c, text[i + 1]);
-            ++i;
-        } else {
-            points[n++] = c.unicode();
-        }
-    }
+    const std::size_t n = CodePoints(box->Text(), points);
     return StrToIntDef(std::u32string_view(points.data(), n), 0);
 }
 
-constexpr char16_t kCarriageReturn = 13;
+constexpr TKeyChar kCarriageReturn = 13;
 
 void ApplyBox(TSelector& selector, TComponent which, const TEdit* box) {
-    SetComponent(which, ReadTypedValue(box->Text()));
+    SetComponent(which, ReadTypedValue(box));
     selector.ShowInk();
 }
 
 } // namespace
 
-void TSelector::EdtRedKeyPress(TObject*, char16_t& Key) {
+void TSelector::EdtRedKeyPress(TObject*, TKeyChar& Key) {
     if (Key == kCarriageReturn)
         ApplyBox(*this, TComponent::ccRed, EdtRed);
 }
@@ -43,7 +35,7 @@ void TSelector::EdtRedExit(TObject*) {
     ApplyBox(*this, TComponent::ccRed, EdtRed);
 }
 
-void TSelector::EdtGreenKeyPress(TObject*, char16_t& Key) {
+void TSelector::EdtGreenKeyPress(TObject*, TKeyChar& Key) {
     if (Key == kCarriageReturn)
         ApplyBox(*this, TComponent::ccGreen, EdtGreen);
 }
@@ -52,7 +44,7 @@ void TSelector::EdtGreenExit(TObject*) {
     ApplyBox(*this, TComponent::ccGreen, EdtGreen);
 }
 
-void TSelector::EdtBlueKeyPress(TObject*, char16_t& Key) {
+void TSelector::EdtBlueKeyPress(TObject*, TKeyChar& Key) {
     if (Key == kCarriageReturn)
         ApplyBox(*this, TComponent::ccBlue, EdtBlue);
 }

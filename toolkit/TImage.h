@@ -8,6 +8,7 @@
 
 #include "TGraphicControl.h"
 #include "TGraphics.h"
+#include "TTypes.h"
 
 class TImage : public TGraphicControl {
 public:
@@ -23,7 +24,9 @@ public:
     // reads the nearest edge pixel. Black when there is no picture.
     TColor Pixel(int x, int y) const;
 
-    void SetCursor(Qt::CursorShape shape) { setCursor(shape); }
+    void SetCursor(TCursor cursor) {
+        setCursor(cursor == TCursor::crCross ? Qt::CrossCursor : Qt::ArrowCursor);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override;

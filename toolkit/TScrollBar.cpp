@@ -94,6 +94,12 @@ void TScrollBar::SetRange(int min, int max) {
     setRange(min, max);
 }
 
+void TScrollBar::SetKind(TScrollBarKind kind) {
+    if (Kind() == kind)
+        return;
+    setOrientation(kind == TScrollBarKind::sbHorizontal ? Qt::Horizontal : Qt::Vertical);
+}
+
 void TScrollBar::SetPosition(int position) {
     setValue(position);
 }

@@ -13,6 +13,11 @@ class TScrollBar : public TControlOf<QScrollBar> {
 public:
     explicit TScrollBar(QWidget* parent, Qt::Orientation kind = Qt::Horizontal);
 
+    TScrollBarKind Kind() const {
+        return orientation() == Qt::Horizontal ? TScrollBarKind::sbHorizontal : TScrollBarKind::sbVertical;
+    }
+    void SetKind(TScrollBarKind kind);
+
     int Min() const { return minimum(); }
     int Max() const { return maximum(); }
     void SetRange(int min, int max);

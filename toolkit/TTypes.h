@@ -31,11 +31,19 @@ enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 enum class TBevelCut { bvNone, bvLowered, bvRaised };
 
+enum class TScrollBarKind { sbHorizontal, sbVertical };
+
+// The pointer's shape over a control.
+enum class TCursor { crDefault, crCross };
+
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+// A character as a key press reports it: one UTF-16 code unit (Enter gives 13).
+using TKeyChar = char16_t;
+
 // Key may be changed by the handler; setting it to 0 swallows the keystroke.
-using TKeyPressEvent = std::function<void(TObject* Sender, char16_t& Key)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, TKeyChar& Key)>;
 // ScrollPos is the position the action moves the bar to; the handler may change it.
 using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;

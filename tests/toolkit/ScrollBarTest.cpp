@@ -68,6 +68,27 @@ TEST_F(ScrollBarTest, ArrowsReportSmallStepsClampedAtTheEnds) {
     EXPECT_EQ(reports, expected);
 }
 
+// A bar made vertical from code reports nothing for the change, then steps down from the arrow
+// at its bottom end and by the Down key.
+TEST_F(ScrollBarTest, VerticalBarStepsDownFromItsBottomArrowAndTheDownKey) {
+    EXPECT_EQ(bar->Kind(), TScrollBarKind::sbHorizontal);
+    bar->SetKind(TScrollBarKind::sbVertical);
+    bar->SetBounds(80, 20, 14, 120);
+    EXPECT_EQ(bar->Kind(), TScrollBarKind::sbVertical);
+    EXPECT_TRUE(reports.empty());
+
+    const QPoint arrow = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarAddLine).center();
+    EXPECT_GT(arrow.y(), bar->Height() / 2);
+    ui::Click(bar, arrow);
+    std::vector<Report> expected{{TScrollCode::scLineDown, 1}, {TScrollCode::scEndScroll, 1}};
+    EXPECT_EQ(reports, expected);
+
+    reports.clear();
+    ui::Key(bar, Qt::Key_Down);
+    expected = {{TScrollCode::scLineDown, 2}, {TScrollCode::scEndScroll, 2}};
+    EXPECT_EQ(reports, expected);
+}
+
 TEST_F(ScrollBarTest, ThumbDragReportsEachPositionTheDropAndTheEnd) {
     const QPoint start = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
     ui::Press(bar, start);
