@@ -7,9 +7,10 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-TLabel* NewLabel(QWidget* parent, std::int16_t left, std::int16_t top, const QString& caption,
+// A label on the form's client area, sized to its caption.
+TLabel* NewLabel(const TForm& form, std::int16_t left, std::int16_t top, const QString& caption,
                  const TFont& font) {
-    auto* label = new TLabel(parent);
+    auto* label = new TLabel(form.Client());
     label->SetFont(font);
     label->SetCaption(caption);
     label->SetLeft(left);
@@ -38,23 +39,22 @@ TForm1::TForm1() {
 }
 
 void TForm1::CreateMainControls() {
-    QWidget* client = Client();
-    Label1 = NewLabel(client, 10, 10, QStringLiteral("Seletor de cores"),
+    Label1 = NewLabel(*this, 10, 10, QStringLiteral("Seletor de cores"),
                       {QStringLiteral("Arial"), 24, TFontStyle::fsBold, clAqua});
-    Label2 = NewLabel(client, 10, 45, QStringLiteral("Elvarno (97)"),
+    Label2 = NewLabel(*this, 10, 45, QStringLiteral("Elvarno (97)"),
                       {QStringLiteral("System"), 13, TFontStyle::fsBold, clYellow});
-    Label3 = NewLabel(client, 10, 235, QStringLiteral("VOXA online de setembro 97"),
+    Label3 = NewLabel(*this, 10, 235, QStringLiteral("VOXA online de setembro 97"),
                       {QStringLiteral("Arial"), 11, TFontStyle::fsRegular, clBlack});
-    Label4 = NewLabel(client, 10, 250, QString::fromUtf8("VOXA disquete n\u00famero 5"),
+    Label4 = NewLabel(*this, 10, 250, QString::fromUtf8("VOXA disquete n\u00famero 5"),
                       {QStringLiteral("Arial"), 11, TFontStyle::fsRegular, clBlack});
 
-    LabTest = new TLabel(client);
+    LabTest = new TLabel(Client());
     LabTest->SetAutoSize(false);
     LabTest->SetBounds(250, 40, 231, 71);
     LabTest->SetFont({QStringLiteral("Arial"), 27, TFontStyle::fsBold, clBlack});
     LabTest->SetCaption(QStringLiteral("Teste aqui a cor selecionada!"));
 
-    SpeedButton1 = new TSpeedButton(client);
+    SpeedButton1 = new TSpeedButton(Client());
     SpeedButton1->SetBounds(10, 90, 86, 16);
     SpeedButton1->SetCaption(QStringLiteral("Liga Seletor"));
     SpeedButton1->SetFont(kCaptionFont);
