@@ -100,8 +100,7 @@ void StartScript(ScriptRun& r, const std::string& exe, const std::vector<std::st
                                  exe};
     all.insert(all.end(), args.begin(), args.end());
     std::string error;
-    r.process.Start("valgrind", all,
-                    xsupport::Process::Setup{{"QT_QPA_PLATFORM=offscreen"}, -1, workDir + "/callgrind.log"},
+    r.process.Start("valgrind", all, Logged({"QT_QPA_PLATFORM=offscreen"}, workDir + "/callgrind.log"),
                     &error);
 }
 
@@ -128,8 +127,7 @@ void CountStartups(const Options& o, const std::string& display) {
         std::remove((r.out + ".1").c_str());
         std::string error;
         r.process.Start("valgrind", {"--tool=callgrind", "--callgrind-out-file=" + r.out, r.exe},
-                        xsupport::Process::Setup{ProgramEnv(display), -1, o.workDir + "/callgrind.log"},
-                        &error);
+                        Logged(ProgramEnv(display), o.workDir + "/callgrind.log"), &error);
     }
     for (Run& r : runs)
         if (!r.process.Wait(std::chrono::seconds(180)))

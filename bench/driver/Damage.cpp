@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <map>
 #include <poll.h>
+#include <utility>
 
 namespace {
 
@@ -37,6 +38,13 @@ std::vector<std::string> ProgramEnv(const std::string& display) {
             "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI",         "MIVELO_FLOOR_LABELS"};
 }
 
+xsupport::Process::Setup Logged(std::vector<std::string> env, const std::string& log) {
+    xsupport::Process::Setup setup;
+    setup.env = std::move(env);
+    setup.outputFile = log;
+    return setup;
+}
+
 bool DamageWatch::Open(std::string* error) {
     Display* dpy = x_.Handle();
     int damageError = 0;
@@ -66,7 +74,7 @@ std::optional<Watched> DamageWatch::Start(const std::string& exe, const std::vec
     Watched w;
     w.start = Clock::now();
     std::string error;
-    if (!w.process.Start(exe, {}, xsupport::Process::Setup{env, -1, log}, &error))
+    if (!w.process.Start(exe, {}, Logged(env, log), &error))
         return std::nullopt;
     const auto deadline = w.start + std::chrono::seconds(20);
     XEvent ev;

@@ -56,3 +56,6 @@ private:
 
 // The environment of every measured program: the display, and none of the desktop's settings.
 std::vector<std::string> ProgramEnv(const std::string& display);
+
+// A child with these variables, its output appended to log.
+xsupport::Process::Setup Logged(std::vector<std::string> env, const std::string& log);

@@ -40,7 +40,7 @@ std::optional<double> RunStartupCpu(const std::string& exe, const std::string& d
                                     const std::string& log) {
     xsupport::Process p;
     std::string error;
-    if (!p.Start(exe, {}, xsupport::Process::Setup{ProgramEnv(display), -1, log}, &error))
+    if (!p.Start(exe, {}, Logged(ProgramEnv(display), log), &error))
         return std::nullopt;
     const auto status = p.Wait(std::chrono::seconds(20));
     if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0)

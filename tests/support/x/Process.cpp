@@ -90,22 +90,32 @@ bool Process::Start(const std::string& program, const std::vector<std::string>& 
     envp.push_back(nullptr);
 
     // Opened here, not in the child, so that a file that cannot be opened is an error of Start.
-    int output = -1;
-    if (!setup.outputFile.empty()) {
-        output = open(setup.outputFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (output < 0) {
-            *error = "cannot open " + setup.outputFile + ": " + std::strerror(errno);
-            return false;
-        }
+    auto openForAppending = [error](const std::string& file, int* fd) {
+        *fd = file.empty() ? -1 : open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (!file.empty() && *fd < 0)
+            *error = "cannot open " + file + ": " + std::strerror(errno);
+        return file.empty() || *fd >= 0;
+    };
+    int output = -1, errors = -1;
+    if (!openForAppending(setup.outputFile, &output))
+        return false;
+    if (!openForAppending(setup.errorFile, &errors)) {
+        if (output >= 0)
+            close(output);
+        return false;
     }
+    const auto closeFiles = [&] {
+        for (const int fd : {output, errors})
+            if (fd >= 0)
+                close(fd);
+    };
 
     const int keepFd = setup.keepFd;
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
         *error = std::string("fork: ") + std::strerror(errno);
-        if (output >= 0)
-            close(output);
+        closeFiles();
         return false;
     }
     if (pid == 0) {
@@ -120,14 +130,15 @@ bool Process::Start(const std::string& program, const std::vector<std::string>& 
             dup2(output, 1);
             dup2(output, 2);
         }
+        if (errors >= 0)
+            dup2(errors, 2);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(127);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
-    if (output >= 0)
-        close(output);
+    closeFiles();
     pid_ = pid;
     return true;
 }

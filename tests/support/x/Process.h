@@ -22,12 +22,14 @@ public:
 
     // What a child gets besides its arguments. Each entry of env is "NAME=value", which replaces
     // any inherited variable of that name, or a bare "NAME", which removes it. keepFd, if not -1,
-    // stays open in the child. With an output file, the child's standard output and error are
-    // appended to it; without, the child shares this process's.
+    // stays open in the child. The child's standard output and error are appended to the output
+    // file if there is one, and its standard error to the error file instead if there is one;
+    // where there is none, the child shares this process's.
     struct Setup {
         std::vector<std::string> env;
         int keepFd = -1;
         std::string outputFile;
+        std::string errorFile;
     };
 
     // program is a path, or a bare name looked up on PATH.
@@ -35,7 +37,10 @@ public:
                std::string* error);
     bool Start(const std::string& program, const std::vector<std::string>& args,
                const std::vector<std::string>& env, int keepFd, std::string* error) {
-        return Start(program, args, Setup{env, keepFd, {}}, error);
+        Setup setup;
+        setup.env = env;
+        setup.keepFd = keepFd;
+        return Start(program, args, setup, error);
     }
 
     bool Running() const { return pid_ > 0; }

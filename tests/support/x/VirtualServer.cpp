@@ -28,7 +28,10 @@ bool VirtualServer::Start(int width, int height, std::string* error, const std::
                                         "tcp",
                                         "-noreset",
                                         "-br"};
-    const bool started = server_.Start("Xvfb", args, Process::Setup{{}, fds[1], outputFile}, error);
+    Process::Setup setup;
+    setup.keepFd = fds[1];
+    setup.outputFile = outputFile;
+    const bool started = server_.Start("Xvfb", args, setup, error);
     close(fds[1]);
     if (!started) {
         close(fds[0]);
