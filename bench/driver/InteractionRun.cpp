@@ -44,81 +44,51 @@ FloorPress MeasureFloorPress(DamageWatch& watch, const Options& o, const std::st
     return result;
 }
 
-} // namespace
+struct Result {
+    std::vector<double> times, firsts;       // per repetition (slowest event) or per drag step
+    std::vector<long> unionPx;               // per repetition
+    std::optional<PixelSet> pixels, changed; // the first recorded repetition's
+    std::vector<Measure> firstEvents;        // and its input events
+    int checksOk = 0, checksDone = 0;
+};
 
-std::optional<int> MeasureInteractions(DamageWatch& watch, const Options& o, const std::string& display,
-                                       const std::string& log) {
-    // ---- The floor's answer to a press on its label, which only recolours the label: what the
-    // toolkit and the X server take for the smallest repaint that input can cause. And the same
-    // with as many labels recoloured at once as the busiest interaction changes controls.
-    std::vector<Interaction> list = Interactions();
-    FloorPress floorPress, floorPressMany;
-    const int manyLabels = BusiestInteractionControls(list);
-    if (!o.probe) {
-        floorPress = MeasureFloorPress(watch, o, display, log, 1, 0);
-        if (!floorPress.times.empty())
-            floorPressMany = MeasureFloorPress(watch, o, display, log, manyLabels, floorPress.px);
-    }
-
-    // ---- Interaction
-    Session s(watch, o);
-    std::string error;
-    if (!s.Start(o.program, display, log, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return std::nullopt;
-    }
-    if (o.probe) {
-        // Any program: clicks at one point of its window, each event measured on its own.
-        std::vector<double> press, release;
-        long px = 0;
-        s.MoveToClient(*o.probe);
-        s.Quiet();
-        for (int i = 0; i < 10 * o.reps; ++i) {
-            const auto m = MeasuredClick(s);
-            if (m[0].repainted)
-                press.push_back(m[0].ms);
-            if (m[1].repainted)
-                release.push_back(m[1].ms);
-            px = m[0].pixels.Count() + m[1].pixels.Count();
-        }
-        const auto [grow, back] = FullRepaint(s);
-        std::printf(
-            "probe at %d,%d: press %s ms (n=%d), release %s ms (n=%d), %ld px; resize %.2f / %.2f ms\n",
-            o.probe->x, o.probe->y, Range(Summarise(press), 2).c_str(), static_cast<int>(press.size()),
-            Range(Summarise(release), 2).c_str(), static_cast<int>(release.size()), px, grow.ms, back.ms);
-        return 0;
-    }
-    s.MoveToClient(kLigaSeletor);
-    s.Quiet();
-    s.Click();
-    s.Quiet();
-    const auto teal = PanelPixel(s, kInTitleBar);
-    if (teal != xsupport::Rgb{0, 128, 128}) {
-        std::fprintf(stderr, "the selector panel did not open (title bar not teal)\n");
-        s.Snapshot(o.workDir + "/panel-not-open.ppm");
-        return std::nullopt;
-    }
-    s.Snapshot(o.workDir + "/panel-open.ppm");
-
-    if (!o.only.empty())
-        std::erase_if(list, [&](const Interaction& in) { return in.name.find(o.only) == std::string::npos; });
-    struct Result {
-        std::vector<double> times, firsts;       // per repetition (slowest event) or per drag step
-        std::vector<long> unionPx;               // per repetition
-        std::optional<PixelSet> pixels, changed; // the first recorded repetition's
-        std::vector<Measure> firstEvents;        // and its input events
-        int checksOk = 0, checksDone = 0;
-    };
-    std::vector<Result> results(list.size());
+struct Rounds {
+    std::vector<Result> results; // one per interaction
     std::vector<double> fullResize, fullResizeFirst, fullExpose;
     long fullResizePx = 0, fullExposePx = 0;
+};
+
+// Any program: clicks at one point of its window, each event measured on its own.
+void Probe(Session& s, Point at, int reps) {
+    std::vector<double> press, release;
+    long px = 0;
+    s.MoveToClient(at);
+    s.Quiet();
+    for (int i = 0; i < 10 * reps; ++i) {
+        const auto m = MeasuredClick(s);
+        if (m[0].repainted)
+            press.push_back(m[0].ms);
+        if (m[1].repainted)
+            release.push_back(m[1].ms);
+        px = m[0].pixels.Count() + m[1].pixels.Count();
+    }
+    const auto [grow, back] = FullRepaint(s);
+    std::printf("probe at %d,%d: press %s ms (n=%d), release %s ms (n=%d), %ld px; resize %.2f / %.2f ms\n",
+                at.x, at.y, Range(Summarise(press), 2).c_str(), static_cast<int>(press.size()),
+                Range(Summarise(release), 2).c_str(), static_cast<int>(release.size()), px, grow.ms, back.ms);
+}
+
+// The interactions' rounds, each followed by a full repaint and an uncover.
+Rounds RunRounds(Session& s, const Options& o, const std::vector<Interaction>& list) {
+    Rounds out;
+    out.results.resize(list.size());
 
     // Round -1 is not recorded: it brings every control into the state the recorded rounds start
     // from (the focus where the last interaction leaves it, caches filled).
     for (int rep = -1; rep < o.reps; ++rep) {
         for (std::size_t i = 0; i < list.size(); ++i) {
             const Interaction& in = list[i];
-            Result& r = results[i];
+            Result& r = out.results[i];
             in.setup(s);
             if (o.trace)
                 std::printf("[trace] %.6f begin %s\n", WallNow(), in.name.c_str());
@@ -171,31 +141,77 @@ std::optional<int> MeasureInteractions(DamageWatch& watch, const Options& o, con
             continue;
         for (const Measure* m : {&grow, &back})
             if (m->repainted) {
-                fullResize.push_back(m->ms);
-                fullResizeFirst.push_back(m->firstMs);
+                out.fullResize.push_back(m->ms);
+                out.fullResizeFirst.push_back(m->firstMs);
             }
-        fullResizePx = back.pixels.Count();
+        out.fullResizePx = back.pixels.Count();
         // For comparison: covered and uncovered, which the toolkit answers from its backing store.
         const auto cover = s.Cover();
         s.Quiet();
         const Measure exposed = s.Act([&] { s.Uncover(cover); }, false);
         if (exposed.repainted)
-            fullExpose.push_back(exposed.ms);
-        fullExposePx = exposed.pixels.Count();
+            out.fullExpose.push_back(exposed.ms);
+        out.fullExposePx = exposed.pixels.Count();
     }
+    return out;
+}
+
+} // namespace
+
+std::optional<int> MeasureInteractions(DamageWatch& watch, const Options& o, const std::string& display,
+                                       const std::string& log) {
+    // ---- The floor's answer to a press on its label, which only recolours the label: what the
+    // toolkit and the X server take for the smallest repaint that input can cause. And the same
+    // with as many labels recoloured at once as the busiest interaction changes controls.
+    std::vector<Interaction> list = Interactions();
+    FloorPress floorPress, floorPressMany;
+    const int manyLabels = BusiestInteractionControls(list);
+    if (!o.probe) {
+        floorPress = MeasureFloorPress(watch, o, display, log, 1, 0);
+        if (!floorPress.times.empty())
+            floorPressMany = MeasureFloorPress(watch, o, display, log, manyLabels, floorPress.px);
+    }
+
+    // ---- Interaction
+    Session s(watch, o);
+    std::string error;
+    if (!s.Start(o.program, display, log, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return std::nullopt;
+    }
+    if (o.probe) {
+        Probe(s, *o.probe, o.reps);
+        return 0;
+    }
+    s.MoveToClient(kLigaSeletor);
+    s.Quiet();
+    s.Click();
+    s.Quiet();
+    const auto teal = PanelPixel(s, kInTitleBar);
+    if (teal != xsupport::Rgb{0, 128, 128}) {
+        std::fprintf(stderr, "the selector panel did not open (title bar not teal)\n");
+        s.Snapshot(o.workDir + "/panel-not-open.ppm");
+        return std::nullopt;
+    }
+    s.Snapshot(o.workDir + "/panel-open.ppm");
+
+    if (!o.only.empty())
+        std::erase_if(list, [&](const Interaction& in) { return in.name.find(o.only) == std::string::npos; });
+    const Rounds rounds = RunRounds(s, o, list);
+    const std::vector<Result>& results = rounds.results;
     s.Snapshot(o.workDir + "/after-interactions.ppm");
 
-    const Stats full = Summarise(fullResize);
+    const Stats full = Summarise(rounds.fullResize);
     const auto shareOfFull = [&](double ms) { return full.median > 0 ? ms / full.median : 0; };
-    const Stats fullFirst = Summarise(fullResizeFirst);
-    const Stats expose = Summarise(fullExpose);
+    const Stats fullFirst = Summarise(rounds.fullResizeFirst);
+    const Stats expose = Summarise(rounds.fullExpose);
     std::printf("\nInteraction (selector panel open; window %dx%d = %d px)\n", s.Width(), s.Height(),
                 s.Width() * s.Height());
     std::printf(
         "  reference, full repaint by resize: %s ms, first repaint after %s ms, %ld px repainted (n=%d)\n",
-        Range(full, 2).c_str(), Fixed(fullFirst.median, 2).c_str(), fullResizePx, full.n);
+        Range(full, 2).c_str(), Fixed(fullFirst.median, 2).c_str(), rounds.fullResizePx, full.n);
     std::printf("  for comparison, uncover (blit from the backing store): %s ms, %ld px (n=%d)\n",
-                Range(expose, 2).c_str(), fullExposePx, expose.n);
+                Range(expose, 2).c_str(), rounds.fullExposePx, expose.n);
     if (!floorPress.times.empty()) {
         const Stats fp = Summarise(floorPress.times);
         std::printf(
