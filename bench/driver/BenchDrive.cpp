@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
                 display.c_str(), own ? " (own Xvfb 1024x768x24)" : "", o.runs, o.reps, o.quietMs);
     std::fflush(stdout);
 
-    MeasureStartups(watch, o, display, log);
+    if (!MeasureStartups(watch, o, display, log))
+        return 1;
     const auto faults = MeasureInteractions(watch, o, display, log);
     if (!faults)
         return 1;

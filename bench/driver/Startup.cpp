@@ -66,7 +66,7 @@ struct Series {
 
 } // namespace
 
-void MeasureStartups(DamageWatch& watch, const Options& o, const std::string& display,
+bool MeasureStartups(DamageWatch& watch, const Options& o, const std::string& display,
                      const std::string& log) {
     const std::array<std::string, kPrograms> exes{o.program, o.floor, o.labelFloor};
     const std::array<std::string, kPrograms> startupExes{o.programStartup, o.floorStartup,
@@ -158,4 +158,11 @@ void MeasureStartups(DamageWatch& watch, const Options& o, const std::string& di
             "  (left out: %d start-ups that failed, %d whose window was mapped before the driver saw it)\n",
             failed, late);
     std::fflush(stdout);
+    bool all = true;
+    for (int k = 0; k < kPrograms; ++k)
+        if (series[static_cast<std::size_t>(k)].frame.empty()) {
+            std::fprintf(stderr, "bench: %s never showed its window\n", kNames[k]);
+            all = false;
+        }
+    return all;
 }

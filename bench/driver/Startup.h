@@ -8,6 +8,6 @@
 #include "Damage.h"
 #include "Options.h"
 
-// Runs the start-ups and prints their table.
-void MeasureStartups(DamageWatch& watch, const Options& o, const std::string& display,
+// Runs the start-ups and prints their table; gives whether every program came up at least once.
+bool MeasureStartups(DamageWatch& watch, const Options& o, const std::string& display,
                      const std::string& log);
