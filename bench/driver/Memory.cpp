@@ -22,6 +22,8 @@ Memory ReadMemory(pid_t pid) {
         else if (key == "Private_Clean:" || key == "Private_Dirty:") {
             priv += value;
             ++privSeen;
+            if (key == "Private_Dirty:")
+                m.privateDirtyKiB = value;
         }
     }
     if (privSeen == 2)

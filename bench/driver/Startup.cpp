@@ -61,7 +61,7 @@ std::array<int, kPrograms> Order(int i) {
 }
 
 struct Series {
-    std::vector<double> frame, mapped, rss, priv, cpu;
+    std::vector<double> frame, mapped, rss, priv, dirty, cpu;
 };
 
 } // namespace
@@ -98,6 +98,7 @@ bool MeasureStartups(DamageWatch& watch, const Options& o, const std::string& di
             to.mapped.push_back(s.mapMs);
             to.rss.push_back(static_cast<double>(s.memory.rssKiB));
             to.priv.push_back(static_cast<double>(s.memory.privateKiB));
+            to.dirty.push_back(static_cast<double>(s.memory.privateDirtyKiB));
         }
         for (int f = 0; f < 2; ++f)
             if (round[0] > 0 && round[static_cast<std::size_t>(f + 1)] > 0)
@@ -146,13 +147,14 @@ bool MeasureStartups(DamageWatch& watch, const Options& o, const std::string& di
         row("CPU, first frame and exit, ms", &Series::cpu, 1, 0, 0);
     row("Rss once shown, KiB", &Series::rss, 0, 0, 0);
     row("private once shown, KiB", &Series::priv, 0, 1.30, 1.05);
+    row("  of it dirty, KiB", &Series::dirty, 0, 0, 0);
     std::printf(
         "  (floor: a window with one child label in the Windows style; label floor: one top-level label\n"
         "  and nothing else, the simplest window that shows a text. First frame: process start to the\n"
         "  first damage report of the main window; memory from smaps_rollup once the window is quiet,\n"
-        "  private = Private_Clean + Private_Dirty; CPU: user + system time of the *_startup\n"
-        "  executables, which end right after their first frame; each round starts all three, the\n"
-        "  rounds take the six orders in turn)\n");
+        "  private = Private_Clean + Private_Dirty, the clean part moving with whatever else maps the\n"
+        "  same files; CPU: user + system time of the *_startup executables, which end right after\n"
+        "  their first frame; each round starts all three, the rounds take the six orders in turn)\n");
     if (late || failed)
         std::printf(
             "  (left out: %d start-ups that failed, %d whose window was mapped before the driver saw it)\n",
