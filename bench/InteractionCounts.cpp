@@ -11,13 +11,7 @@
 #include <string>
 #include <vector>
 
-#if defined(MIVELO_HAVE_CALLGRIND_H)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_TOGGLE_COLLECT
-#define CALLGRIND_DUMP_STATS_AT(name) (void)(name)
-#endif
-
+#include "CallgrindRequests.h"
 #include "ColorState.h"
 #include "Form1.h"
 #include "SelectorPoints.h"

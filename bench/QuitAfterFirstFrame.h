@@ -10,9 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#if defined(MIVELO_HAVE_CALLGRIND_H)
-#include <valgrind/callgrind.h>
-#endif
+#include "CallgrindRequests.h"
 
 class QuitAfterFirstFrame : public QObject {
 public:
@@ -24,9 +22,7 @@ protected:
             static_cast<QWidget*>(watched)->window() == &window_) {
             posted_ = true;
             QTimer::singleShot(0, qApp, [] {
-#if defined(MIVELO_HAVE_CALLGRIND_H)
                 CALLGRIND_DUMP_STATS_AT("first frame");
-#endif
                 QCoreApplication::quit();
             });
         }

@@ -21,11 +21,13 @@
 #include <vector>
 
 #include "Process.h"
+#include "VirtualServer.h"
 #include "XSession.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using namespace xsupport;
 
 constexpr auto kReact = 5s;  // for the program to answer a request
 constexpr auto kStart = 60s; // for the window and its accessibility bridge; sanitized builds start slowly

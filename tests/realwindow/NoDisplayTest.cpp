@@ -3,20 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstring>
-#include <fcntl.h>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <poll.h>
-#include <spawn.h>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
+#include "Process.h"
 
 namespace {
 
@@ -26,62 +24,34 @@ struct Outcome {
 };
 
 // Runs the program with the variables that choose the display removed and `env` ("NAME=value")
-// added; gives up
-// and kills it after the timeout.
+// added; gives up and kills it after the timeout.
 Outcome RunWithout(const std::vector<std::string>& env, std::chrono::seconds timeout) {
-    std::vector<std::string> strings;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string_view s(*e);
-        const std::string_view name = s.substr(0, s.find('='));
-        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM" &&
-            name != "XDG_RUNTIME_DIR")
-            strings.emplace_back(s);
-    }
-    strings.insert(strings.end(), env.begin(), env.end());
-    std::vector<char*> envp;
-    for (std::string& s : strings)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::string program = MIVELO_PROGRAM;
-    char* argv[] = {program.data(), nullptr};
-
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+    std::string errFile = (std::filesystem::temp_directory_path() / "mivelo-nodisplay-XXXXXX").string();
+    const int fd = mkstemp(errFile.data());
+    if (fd < 0) {
+        ADD_FAILURE() << "cannot make a file for the program's standard error";
         return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-    pid_t pid = -1;
-    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
+    }
+    close(fd);
+    xsupport::Process::Setup setup;
+    setup.env = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"};
+    setup.outputFile = "/dev/null";
+    setup.errorFile = errFile;
+    setup.env.insert(setup.env.end(), env.begin(), env.end());
     Outcome o;
-    if (failed) {
-        close(pipeFds[0]);
-        ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(failed);
-        return o;
+    xsupport::Process program;
+    std::string error;
+    if (!program.Start(MIVELO_PROGRAM, {}, setup, &error)) {
+        ADD_FAILURE() << error;
+    } else if (const auto status = program.Wait(timeout)) {
+        o.status = *status;
+    } else {
+        ADD_FAILURE() << "the program did not end within " << timeout.count() << " s";
+        program.Kill();
     }
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    char buffer[4096];
-    while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd p{pipeFds[0], POLLIN, 0};
-        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) {
-            ADD_FAILURE() << "the program did not end within " << timeout.count() << " s";
-            kill(pid, SIGKILL);
-            break;
-        }
-        const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-        if (n <= 0)
-            break; // every writer has closed the pipe: the program has ended
-        o.err.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(pipeFds[0]);
-    while (waitpid(pid, &o.status, 0) < 0 && errno == EINTR) {
-    }
+    std::ifstream in(errFile);
+    o.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::remove(errFile.c_str());
     return o;
 }
 

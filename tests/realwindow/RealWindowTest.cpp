@@ -14,11 +14,13 @@
 #include <thread>
 
 #include "Pictures.h"
+#include "VirtualServer.h"
 #include "XSession.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using namespace xsupport;
 
 constexpr auto kReact = 5s;  // for the program to answer a click or a key
 constexpr auto kStart = 30s; // for the window to come up and be drawn; sanitized builds start slowly

@@ -1,75 +1,21 @@
 #pragma once
-// A virtual X server of the tests' own, and a connection to it that finds windows, reads pixels
-// from the screen and injects pointer and key input through XTEST, as a user's devices would.
+// A connection to an X server that finds windows, reads pixels from the screen and injects pointer
+// and key input through XTEST, as a user's devices would.
 
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "Process.h"
+#include "Geometry.h"
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-    bool operator==(const Rgb&) const = default;
-};
+// Xlib's own connection type, for code that uses extensions this class does not wrap.
+struct _XDisplay;
 
-inline std::ostream& operator<<(std::ostream& os, const Rgb& c) {
-    return os << "(" << c.r << "," << c.g << "," << c.b << ")";
-}
-
-struct Point {
-    int x = 0, y = 0;
-    bool operator==(const Point&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& os, const Point& p) {
-    return os << "(" << p.x << "," << p.y << ")";
-}
-
-inline Point operator+(Point a, Point b) {
-    return {a.x + b.x, a.y + b.y};
-}
-
-struct Rect {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// Pixels of a screen area; At takes coordinates relative to the area's top-left corner.
-class Picture {
-public:
-    Picture(Rect area, std::vector<Rgb> pixels) : area_(area), pixels_(std::move(pixels)) {}
-    int Width() const { return area_.width; }
-    int Height() const { return area_.height; }
-    Rgb At(int x, int y) const { return pixels_[static_cast<std::size_t>(y * area_.width + x)]; }
-    Rgb At(Point p) const { return At(p.x, p.y); }
-    bool Contains(Point p) const { return p.x >= 0 && p.y >= 0 && p.x < area_.width && p.y < area_.height; }
-    // Pixels of exactly this colour inside r (relative coordinates, clipped to the picture).
-    int Count(Rect r, Rgb colour) const;
-    // The first pixel of this colour in reading order (rows top to bottom, each left to right).
-    std::optional<Point> First(Rgb colour) const;
-    bool operator==(const Picture& o) const { return pixels_ == o.pixels_; }
-
-private:
-    Rect area_;
-    std::vector<Rgb> pixels_;
-};
-
-// Xvfb on a display number it chooses itself among the free ones, 24 bits deep.
-class VirtualServer {
-public:
-    bool Start(int width, int height, std::string* error);
-    void Stop();
-    const std::string& Display() const { return display_; }
-
-private:
-    Process server_;
-    std::string display_;
-};
+namespace xsupport {
 
 enum class Key { Return, Tab, End, BackSpace };
 
@@ -83,6 +29,10 @@ public:
     XSession& operator=(const XSession&) = delete;
 
     bool Open(const std::string& display);
+
+    // The connection itself, and its screen's root window.
+    _XDisplay* Handle() const;
+    Window Root() const;
 
     // A viewable top-level window whose WM_NAME or _NET_WM_NAME is title.
     std::optional<Window> FindWindow(std::string_view title);
@@ -106,6 +56,12 @@ public:
     bool Map(Window w);
     // Asks the window to close the way a window manager does, with WM_DELETE_WINDOW.
     bool RequestClose(Window w);
+    // Resizes the window from outside, as a window manager does.
+    void Resize(Window w, int width, int height);
+    // Maps a plain white window of this connection's own over a screen area, above every other,
+    // as another program's window would; Destroy takes it away again.
+    Window Cover(Rect screenArea);
+    void Destroy(Window w);
 
     std::optional<Picture> Grab(Rect screenArea);
 
@@ -117,6 +73,8 @@ public:
     // drag leaves no button down for the next.
     void ReleaseButtons();
     void Tap(Key key);
+    void KeyDown(Key key);
+    void KeyUp(Key key);
     // Printable ASCII, with Shift where the keyboard map puts the character on the shifted level.
     bool Type(std::string_view text);
 
@@ -138,3 +96,5 @@ template <class Probe> bool PollUntil(std::chrono::milliseconds timeout, Probe p
         PauseBriefly();
     }
 }
+
+} // namespace xsupport

@@ -7,11 +7,14 @@
 #include <fcntl.h>
 #include <string_view>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 extern char** environ;
+
+namespace xsupport {
 
 namespace {
 
@@ -38,8 +41,22 @@ std::string_view NameOf(std::string_view assignment) {
 
 } // namespace
 
-bool Process::Start(const std::string& program, const std::vector<std::string>& args,
-                    const std::vector<std::string>& env, int keepFd, std::string* error) {
+Process::Process(Process&& other) noexcept : pid_(other.pid_), cpu_(other.cpu_) {
+    other.pid_ = -1;
+}
+
+Process& Process::operator=(Process&& other) noexcept {
+    if (this != &other) {
+        Kill();
+        pid_ = other.pid_;
+        cpu_ = other.cpu_;
+        other.pid_ = -1;
+    }
+    return *this;
+}
+
+bool Process::Start(const std::string& program, const std::vector<std::string>& args, const Setup& setup,
+                    std::string* error) {
     Kill();
     const std::string path = program.find('/') == std::string::npos ? FindOnPath(program) : program;
     if (path.empty() || access(path.c_str(), X_OK) != 0) {
@@ -59,21 +76,46 @@ bool Process::Start(const std::string& program, const std::vector<std::string>& 
     std::vector<std::string> envStrings;
     for (char** e = environ; *e != nullptr; ++e) {
         bool replaced = false;
-        for (const std::string& mine : env)
+        for (const std::string& mine : setup.env)
             replaced = replaced || NameOf(mine) == NameOf(*e);
         if (!replaced)
             envStrings.emplace_back(*e);
     }
-    envStrings.insert(envStrings.end(), env.begin(), env.end());
+    for (const std::string& mine : setup.env)
+        if (mine.find('=') != std::string::npos)
+            envStrings.push_back(mine);
     std::vector<char*> envp;
     for (std::string& s : envStrings)
         envp.push_back(s.data());
     envp.push_back(nullptr);
 
+    // Opened here, not in the child, so that a file that cannot be opened is an error of Start.
+    auto openForAppending = [error](const std::string& file, int* fd) {
+        *fd = file.empty() ? -1 : open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (!file.empty() && *fd < 0)
+            *error = "cannot open " + file + ": " + std::strerror(errno);
+        return file.empty() || *fd >= 0;
+    };
+    int output = -1, errors = -1;
+    if (!openForAppending(setup.outputFile, &output))
+        return false;
+    if (!openForAppending(setup.errorFile, &errors)) {
+        if (output >= 0)
+            close(output);
+        return false;
+    }
+    const auto closeFiles = [&] {
+        for (const int fd : {output, errors})
+            if (fd >= 0)
+                close(fd);
+    };
+
+    const int keepFd = setup.keepFd;
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
         *error = std::string("fork: ") + std::strerror(errno);
+        closeFiles();
         return false;
     }
     if (pid == 0) {
@@ -84,12 +126,19 @@ bool Process::Start(const std::string& program, const std::vector<std::string>& 
             dup2(devNull, 0);
             close(devNull);
         }
+        if (output >= 0) {
+            dup2(output, 1);
+            dup2(output, 2);
+        }
+        if (errors >= 0)
+            dup2(errors, 2);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(127);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
+    closeFiles();
     pid_ = pid;
     return true;
 }
@@ -100,9 +149,15 @@ std::optional<int> Process::Wait(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {
         int status = 0;
-        const pid_t r = waitpid(pid_, &status, WNOHANG);
+        rusage usage{};
+        const pid_t r = wait4(pid_, &status, WNOHANG, &usage);
         if (r == pid_ || (r < 0 && errno != EINTR)) {
+            const bool reaped = r == pid_;
             pid_ = -1;
+            const auto us = [](const timeval& t) {
+                return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+            };
+            cpu_ = reaped ? us(usage.ru_utime) + us(usage.ru_stime) : std::chrono::microseconds(0);
             return status;
         }
         if (std::chrono::steady_clock::now() >= deadline)
@@ -128,3 +183,5 @@ void Process::Kill() {
     }
     pid_ = -1;
 }
+
+} // namespace xsupport

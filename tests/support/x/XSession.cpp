@@ -9,90 +9,14 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
 #include <thread>
-#include <unistd.h>
+
+namespace xsupport {
 
 void PauseBriefly() {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
-
-int Picture::Count(Rect r, Rgb colour) const {
-    int n = 0;
-    for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, area_.height); ++y)
-        for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, area_.width); ++x)
-            n += At(x, y) == colour ? 1 : 0;
-    return n;
-}
-
-std::optional<Point> Picture::First(Rgb colour) const {
-    for (int y = 0; y < area_.height; ++y)
-        for (int x = 0; x < area_.width; ++x)
-            if (At(x, y) == colour)
-                return Point{x, y};
-    return std::nullopt;
-}
-
-// --- The server -------------------------------------------------------------------------------
-
-bool VirtualServer::Start(int width, int height, std::string* error) {
-    // -displayfd: the server picks a free display number itself and writes it to the pipe once
-    // it accepts connections, which tells both the number and when it is ready.
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        *error = std::string("pipe: ") + std::strerror(errno);
-        return false;
-    }
-    const std::vector<std::string> args{"-displayfd",
-                                        std::to_string(fds[1]),
-                                        "-screen",
-                                        "0",
-                                        std::to_string(width) + "x" + std::to_string(height) + "x24",
-                                        "-nolisten",
-                                        "tcp",
-                                        "-noreset",
-                                        "-br"};
-    const bool started = server_.Start("Xvfb", args, {}, fds[1], error);
-    close(fds[1]);
-    if (!started) {
-        close(fds[0]);
-        return false;
-    }
-
-    std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (number.empty() || number.back() != '\n') {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd p{fds[0], POLLIN, 0};
-        const int ready = poll(&p, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        char buffer[16];
-        const ssize_t got = ready > 0 ? read(fds[0], buffer, sizeof buffer) : 0;
-        if (got <= 0) {
-            *error =
-                ready == 0 ? "Xvfb did not report a display within 20 s" : "Xvfb ended before it was ready";
-            close(fds[0]);
-            server_.Kill();
-            return false;
-        }
-        number.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(fds[0]);
-    number.pop_back();
-    display_ = ":" + number;
-    return true;
-}
-
-void VirtualServer::Stop() {
-    server_.Stop(std::chrono::seconds(3));
-}
-
-// --- The connection ---------------------------------------------------------------------------
 
 namespace {
 
@@ -114,6 +38,20 @@ int Channel(unsigned long pixel, unsigned long mask) {
     // Scale to 0..255 whatever the channel's width; for 8-bit channels this is the value itself.
     return bits >= 8 ? static_cast<int>(value >> (bits - 8))
                      : static_cast<int>(value * 255 / ((1ul << bits) - 1));
+}
+
+KeySym KeysymOf(Key key) {
+    switch (key) {
+    case Key::Return:
+        return XK_Return;
+    case Key::Tab:
+        return XK_Tab;
+    case Key::End:
+        return XK_End;
+    case Key::BackSpace:
+        return XK_BackSpace;
+    }
+    return NoSymbol;
 }
 
 } // namespace
@@ -169,12 +107,6 @@ struct XSession::Impl {
         XTestFakeKeyEvent(dpy, code, down ? True : False, CurrentTime);
         XSync(dpy, False);
     }
-
-    void TapKeysym(KeySym sym) {
-        const KeyCode code = XKeysymToKeycode(dpy, sym);
-        Key(code, true);
-        Key(code, false);
-    }
 };
 
 XSession::XSession() : impl_(std::make_unique<Impl>()) {}
@@ -198,6 +130,14 @@ bool XSession::Open(const std::string& display) {
     impl_->wmProtocols = XInternAtom(impl_->dpy, "WM_PROTOCOLS", False);
     impl_->wmDeleteWindow = XInternAtom(impl_->dpy, "WM_DELETE_WINDOW", False);
     return true;
+}
+
+_XDisplay* XSession::Handle() const {
+    return impl_->dpy;
+}
+
+XSession::Window XSession::Root() const {
+    return impl_->root;
 }
 
 std::optional<XSession::Window> XSession::FindWindow(std::string_view title) {
@@ -311,6 +251,29 @@ bool XSession::RequestClose(Window w) {
     return sent != 0;
 }
 
+void XSession::Resize(Window w, int width, int height) {
+    XResizeWindow(impl_->dpy, w, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(impl_->dpy, False);
+}
+
+XSession::Window XSession::Cover(Rect area) {
+    XSetWindowAttributes a;
+    a.override_redirect = True;
+    a.background_pixel = WhitePixel(impl_->dpy, DefaultScreen(impl_->dpy));
+    const ::Window c =
+        XCreateWindow(impl_->dpy, impl_->root, area.x, area.y, static_cast<unsigned>(area.width),
+                      static_cast<unsigned>(area.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(impl_->dpy, c);
+    XSync(impl_->dpy, False);
+    return c;
+}
+
+void XSession::Destroy(Window w) {
+    XDestroyWindow(impl_->dpy, w);
+    XSync(impl_->dpy, False);
+}
+
 std::optional<Picture> XSession::Grab(Rect area) {
     XImage* image = XGetImage(impl_->dpy, impl_->root, area.x, area.y, static_cast<unsigned>(area.width),
                               static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
@@ -351,20 +314,16 @@ void XSession::ReleaseButtons() {
 }
 
 void XSession::Tap(Key key) {
-    switch (key) {
-    case Key::Return:
-        impl_->TapKeysym(XK_Return);
-        break;
-    case Key::Tab:
-        impl_->TapKeysym(XK_Tab);
-        break;
-    case Key::End:
-        impl_->TapKeysym(XK_End);
-        break;
-    case Key::BackSpace:
-        impl_->TapKeysym(XK_BackSpace);
-        break;
-    }
+    KeyDown(key);
+    KeyUp(key);
+}
+
+void XSession::KeyDown(Key key) {
+    impl_->Key(XKeysymToKeycode(impl_->dpy, KeysymOf(key)), true);
+}
+
+void XSession::KeyUp(Key key) {
+    impl_->Key(XKeysymToKeycode(impl_->dpy, KeysymOf(key)), false);
 }
 
 bool XSession::Type(std::string_view text) {
@@ -387,3 +346,5 @@ bool XSession::Type(std::string_view text) {
     }
     return true;
 }
+
+} // namespace xsupport

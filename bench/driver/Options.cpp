@@ -1,0 +1,90 @@
+#include "Options.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void Usage() {
+    std::fprintf(
+        stderr,
+        "usage: mivelo_benchdrive --program EXE --floor EXE --label-floor EXE\n"
+        "                         [--program-startup EXE --floor-startup EXE --label-floor-startup EXE]\n"
+        "                         [--interactions EXE] [--floor-counts EXE] [--work-dir DIR] [--runs N]\n"
+        "                         [--reps N] [--quiet-ms N] [--own-display] [--no-callgrind] [--details]\n"
+        "                         [--trace] [--only NAME] [--probe X,Y]\n"
+        "Ends with status 3 when an interaction repainted outside its controls or ended wrong.\n");
+}
+
+} // namespace
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a value\n", a.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            Usage();
+            std::exit(0);
+        }
+        if (a == "--program")
+            o.program = value();
+        else if (a == "--floor")
+            o.floor = value();
+        else if (a == "--label-floor")
+            o.labelFloor = value();
+        else if (a == "--program-startup")
+            o.programStartup = value();
+        else if (a == "--floor-startup")
+            o.floorStartup = value();
+        else if (a == "--label-floor-startup")
+            o.labelFloorStartup = value();
+        else if (a == "--interactions")
+            o.interactions = value();
+        else if (a == "--floor-counts")
+            o.floorCounts = value();
+        else if (a == "--work-dir")
+            o.workDir = value();
+        else if (a == "--runs")
+            o.runs = std::max(1, std::atoi(value().c_str()));
+        else if (a == "--reps")
+            o.reps = std::max(1, std::atoi(value().c_str()));
+        else if (a == "--quiet-ms")
+            o.quietMs = std::max(10, std::atoi(value().c_str()));
+        else if (a == "--own-display")
+            o.ownDisplay = true;
+        else if (a == "--no-callgrind")
+            o.callgrind = false;
+        else if (a == "--details")
+            o.details = true;
+        else if (a == "--trace")
+            o.trace = true;
+        else if (a == "--only")
+            o.only = value();
+        else if (a == "--probe") {
+            Point p;
+            if (std::sscanf(value().c_str(), "%d,%d", &p.x, &p.y) != 2) {
+                Usage();
+                return std::nullopt;
+            }
+            o.probe = p;
+        } else {
+            Usage();
+            return std::nullopt;
+        }
+    }
+    if (o.program.empty() || o.floor.empty() || o.labelFloor.empty()) {
+        Usage();
+        return std::nullopt;
+    }
+    if (o.programStartup.empty() || o.floorStartup.empty() || o.labelFloorStartup.empty())
+        o.callgrind = false;
+    return o;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The driver's command line: which programs it measures, and how long and how closely.
+
+#include <optional>
+#include <string>
+
+#include "../SelectorPoints.h"
+
+struct Options {
+    std::string program;           // the program as shipped
+    std::string floor;             // the widget floor: a window, one label, the program's style
+    std::string labelFloor;        // the simplest window that shows a text: one top-level label
+    std::string programStartup;    // the program, ending after its first frame (for callgrind)
+    std::string floorStartup;      // the widget floor, likewise
+    std::string labelFloorStartup; // the label floor, likewise
+    std::string interactions;      // counts each interaction's instructions on the offscreen platform
+    std::string floorCounts;       // counts the widget floor recolouring N labels, likewise
+    std::string workDir = "/tmp";
+    // Start-ups of each. One start-up varies by a quarter either way on these machines, so the
+    // medians' ratio needs many: between runs of the driver it moved from 1.01 to 1.19 with 21 of
+    // each, from 1.07 to 1.16 with 61.
+    int runs = 61;
+    int reps = 9;     // repetitions of each interaction
+    int quietMs = 80; // no damage for this long ends a repaint
+    bool ownDisplay = false;
+    bool callgrind = true;
+    bool details = false;       // print every damaged rectangle
+    bool trace = false;         // print the wall-clock time of every input and damage report
+    std::string only;           // run only the interactions whose name contains this
+    std::optional<Point> probe; // only click the program's window here, again and again
+};
+
+std::optional<Options> ParseOptions(int argc, char** argv);

@@ -1,0 +1,170 @@
+#include "Startup.h"
+
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <sys/wait.h>
+#include <vector>
+
+#include "Memory.h"
+
+namespace {
+
+struct StartupSample {
+    bool ok = false;
+    bool late = false; // the window was already mapped when the driver saw it
+    double mapMs = 0;
+    double frameMs = 0;
+    Memory memory;
+};
+
+StartupSample RunStartup(DamageWatch& watch, const std::string& exe, const std::string& display,
+                         const std::string& log) {
+    StartupSample s;
+    auto w = watch.Start(exe, ProgramEnv(display), log);
+    if (!w)
+        return s;
+    s.ok = true;
+    s.late = w->late;
+    s.mapMs = Ms(w->mapped - w->start);
+    s.frameMs = Ms(w->firstFrame - w->start);
+    // "Once shown": after the first frame and whatever follows it right away.
+    watch.WaitQuiet(*w, std::chrono::milliseconds(300), std::chrono::milliseconds(3000));
+    s.memory = ReadMemory(w->process.Pid());
+    watch.Finish(*w);
+    return s;
+}
+
+// CPU time (user + system) of a run of a start-up executable, which ends after its first frame.
+std::optional<double> RunStartupCpu(const std::string& exe, const std::string& display,
+                                    const std::string& log) {
+    xsupport::Process p;
+    std::string error;
+    if (!p.Start(exe, {}, Logged(ProgramEnv(display), log), &error))
+        return std::nullopt;
+    const auto status = p.Wait(std::chrono::seconds(20));
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
+        return std::nullopt;
+    return std::chrono::duration<double, std::milli>(p.CpuTime()).count();
+}
+
+// The three programs, in the order the columns show them.
+constexpr int kPrograms = 3;
+constexpr const char* kNames[kPrograms] = {"mivelo", "floor", "label floor"};
+
+// The order of round i: all six orders of three in turn, so each program starts as often first,
+// second and third, after each of the others.
+std::array<int, kPrograms> Order(int i) {
+    static constexpr std::array<std::array<int, kPrograms>, 6> orders{
+        {{0, 1, 2}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}, {2, 0, 1}, {1, 0, 2}}};
+    return orders[static_cast<std::size_t>(i % 6)];
+}
+
+struct Series {
+    std::vector<double> frame, mapped, rss, priv, dirty, cpu;
+};
+
+} // namespace
+
+bool MeasureStartups(DamageWatch& watch, const Options& o, const std::string& display,
+                     const std::string& log) {
+    const std::array<std::string, kPrograms> exes{o.program, o.floor, o.labelFloor};
+    const std::array<std::string, kPrograms> startupExes{o.programStartup, o.floorStartup,
+                                                         o.labelFloorStartup};
+
+    // One unrecorded start of each first, so all find warm caches.
+    for (const std::string& exe : exes)
+        RunStartup(watch, exe, display, log);
+    std::array<Series, kPrograms> series;
+    std::vector<double> pairRatio[2];
+    int late = 0, failed = 0;
+    for (int i = 0; i < o.runs; ++i) {
+        std::array<double, kPrograms> round{};
+        for (const int which : Order(i)) {
+            const StartupSample s = RunStartup(watch, exes[static_cast<std::size_t>(which)], display, log);
+            if (!s.ok) {
+                ++failed;
+                continue;
+            }
+            // A window mapped before its damage object existed may have drawn unseen; such a
+            // start-up is left out.
+            if (s.late) {
+                ++late;
+                continue;
+            }
+            Series& to = series[static_cast<std::size_t>(which)];
+            round[static_cast<std::size_t>(which)] = s.frameMs;
+            to.frame.push_back(s.frameMs);
+            to.mapped.push_back(s.mapMs);
+            to.rss.push_back(static_cast<double>(s.memory.rssKiB));
+            to.priv.push_back(static_cast<double>(s.memory.privateKiB));
+            to.dirty.push_back(static_cast<double>(s.memory.privateDirtyKiB));
+        }
+        for (int f = 0; f < 2; ++f)
+            if (round[0] > 0 && round[static_cast<std::size_t>(f + 1)] > 0)
+                pairRatio[f].push_back(round[0] / round[static_cast<std::size_t>(f + 1)]);
+    }
+    // CPU time of the start-up executables, alternating likewise: less sensitive than the wall
+    // clock to what else the machine is doing.
+    bool haveCpu = true;
+    for (const std::string& exe : startupExes)
+        haveCpu = haveCpu && !exe.empty();
+    if (haveCpu)
+        for (int i = 0; i < o.runs; ++i)
+            for (const int which : Order(i))
+                if (auto ms = RunStartupCpu(startupExes[static_cast<std::size_t>(which)], display, log))
+                    series[static_cast<std::size_t>(which)].cpu.push_back(*ms);
+
+    std::printf("\n%-33s %-20s %-20s %-20s %-15s %s\n", "Start-up (median, min-max)", kNames[0], kNames[1],
+                kNames[2], "mivelo/floor", "mivelo/label floor");
+    // One row: the three medians, and the program's ratio to each floor with its target, if any.
+    auto row = [&](const char* what, std::vector<double> Series::*of, int dec, double floorTarget,
+                   double labelTarget) {
+        std::array<Stats, kPrograms> st;
+        for (int k = 0; k < kPrograms; ++k)
+            st[static_cast<std::size_t>(k)] = Summarise(series[static_cast<std::size_t>(k)].*of);
+        auto ratio = [&](int f, double target) {
+            const double b = st[static_cast<std::size_t>(f)].median;
+            const double r = b > 0 ? st[0].median / b : 0;
+            std::string t = Fixed(r, 3);
+            if (target > 0)
+                t += " <=" + Fixed(target, 2) + " " + Verdict(r, target);
+            return t;
+        };
+        std::printf("  %-31s %-20s %-20s %-20s %-15s %s\n", what, Range(st[0], dec).c_str(),
+                    Range(st[1], dec).c_str(), Range(st[2], dec).c_str(), ratio(1, floorTarget).c_str(),
+                    ratio(2, labelTarget).c_str());
+    };
+    row("window mapped, ms", &Series::mapped, 1, 0, 0);
+    row("first frame drawn, ms", &Series::frame, 1, 1.15, 1.00);
+    const Stats pf = Summarise(pairRatio[0]), pl = Summarise(pairRatio[1]);
+    auto pairs = [](const Stats& s) {
+        return Fixed(s.median, 3) + " (" + Fixed(s.min, 2) + "-" + Fixed(s.max, 2) + ")";
+    };
+    std::printf("  %-31s %-20s %-20s %-20s %-15s %s\n", "  ratio within each round", "", "", "",
+                pairs(pf).c_str(), pairs(pl).c_str());
+    if (haveCpu)
+        row("CPU, first frame and exit, ms", &Series::cpu, 1, 0, 0);
+    row("Rss once shown, KiB", &Series::rss, 0, 0, 0);
+    row("private once shown, KiB", &Series::priv, 0, 1.30, 1.05);
+    row("  of it dirty, KiB", &Series::dirty, 0, 0, 0);
+    std::printf(
+        "  (floor: a window with one child label in the Windows style; label floor: one top-level label\n"
+        "  and nothing else, the simplest window that shows a text. First frame: process start to the\n"
+        "  first damage report of the main window; memory from smaps_rollup once the window is quiet,\n"
+        "  private = Private_Clean + Private_Dirty, the clean part moving with whatever else maps the\n"
+        "  same files; CPU: user + system time of the *_startup executables, which end right after\n"
+        "  their first frame; each round starts all three, the rounds take the six orders in turn)\n");
+    if (late || failed)
+        std::printf(
+            "  (left out: %d start-ups that failed, %d whose window was mapped before the driver saw it)\n",
+            failed, late);
+    std::fflush(stdout);
+    bool all = true;
+    for (int k = 0; k < kPrograms; ++k)
+        if (series[static_cast<std::size_t>(k)].frame.empty()) {
+            std::fprintf(stderr, "bench: %s never showed its window\n", kNames[k]);
+            all = false;
+        }
+    return all;
+}
