@@ -30,7 +30,9 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 echo "bench: building in $build" >&2
-cmake -S "$here/standalone" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIVELO_BUILD_TESTS=OFF >/dev/null
+# The program as the release build ships it: optimised at -O2, with Debian's hardening.
+cmake -S "$here/standalone" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIVELO_BUILD_TESTS=OFF \
+    -DMIVELO_HARDENING=ON "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" >/dev/null
 cmake --build "$build" --target mivelo_bench >/dev/null
 
 mkdir -p "$build/results"
