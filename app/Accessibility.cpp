@@ -47,7 +47,7 @@ const char* const kBasicColourNames[16] = {
 
 void TForm1::NameControls() {
     struct Entry {
-        QWidget* control;
+        QObject* control;
         const char* name;
         QAccessible::Role role;
     };
@@ -74,7 +74,7 @@ void TForm1::NameControls() {
         {LabTest, "Texto de teste", QAccessible::StaticText},
     };
     for (const Entry& e : entries) {
-        e.control->setAccessibleName(QString::fromUtf8(e.name));
+        SetAccessibleName(e.control, QString::fromUtf8(e.name));
         // Qt's own interfaces already give the boxes and bars their roles.
         if (e.role != QAccessible::EditableText && e.role != QAccessible::ScrollBar)
             SetAccessibleRole(e.control, e.role);
@@ -94,7 +94,7 @@ void TForm1::NameControls() {
                          QString::fromUtf8(kBasicColourNames[cell]),
                          ColourWords(TabBas[static_cast<std::size_t>(cell)])});
     SetAccessibleAreas(CorBas, std::move(cells));
-    TruCor->setAccessibleDescription(
+    TruCor->SetAccessibleDescription(
         QStringLiteral("Matizes da esquerda para a direita: vermelho, magenta, azul, ciano, verde, amarelo "
                        "e de novo vermelho; luminosidade de cima para baixo, de quase branco a escuro"));
     DescribeTestText();
@@ -108,7 +108,7 @@ void TForm1::DescribeSwatches() {
 void TForm1::DescribeTestText() {
     const TColor ink = Resolved(LabTest->Font().Color, palette());
     const TColor paper = Resolved(LabTest->Color(), palette());
-    LabTest->setAccessibleDescription(QStringLiteral("\"%1\": tinta %2; papel %3; contraste %4")
+    LabTest->SetAccessibleDescription(QStringLiteral("\"%1\": tinta %2; papel %3; contraste %4")
                                           .arg(LabTest->Caption(), ColourWords(ink), ColourWords(paper),
                                                RatioWords(ContrastRatio(ink, paper))));
 }

@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <xcb/xcb.h>
 
+#include "TGraphicControl.h"
+#include "TGraphicHost.h"
+
 namespace {
 
 // The client area paints the form's colour behind its controls.
@@ -24,9 +27,14 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
         p.fillRect(rect(), ToQColor(color_, palette()));
+        if (const TGraphicHost* host = TGraphicHost::Find(this))
+            host->PaintControls(p, e->region());
+        const QRegion& painted = e->region();
+        if (!painted.isEmpty())
+            NotePainted(this, *painted.begin());
     }
 
 private:
@@ -48,6 +56,7 @@ TForm::TForm() : client_(new TClientArea(color_)) {
     setWidgetResizable(false);
     setWidget(client_);
     client_->installEventFilter(this);
+    TGraphicHost::Of(client_)->OnLayoutChanged = [this] { UpdateRange(); };
     client_->setFont(ToQFont(font_));
     // The application object names the application after the program file.
     setWindowIconText(QCoreApplication::applicationName());
@@ -172,6 +181,12 @@ void TForm::UpdateRange() {
             continue;
         right = std::max(right, w->x() + w->width());
         bottom = std::max(bottom, w->y() + w->height());
+    }
+    for (const TGraphicControl* c : TGraphicHost::Of(client_)->Controls()) {
+        if (!c->Visible())
+            continue;
+        right = std::max(right, c->Left() + c->Width());
+        bottom = std::max(bottom, c->Top() + c->Height());
     }
     // Scroll bars that appear take room from the client area; measure against the area they leave.
     const QSize full = size();

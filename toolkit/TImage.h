@@ -23,11 +23,10 @@ public:
     // reads the nearest edge pixel. Black when there is no picture.
     TColor Pixel(int x, int y) const;
 
-    void SetCursor(Qt::CursorShape shape) { setCursor(shape); }
+    void Paint(QPainter& p) const override;
 
 protected:
-    void paintEvent(QPaintEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
+    void Resized() override;
 
 private:
     void PrepareShown();
