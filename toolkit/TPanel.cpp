@@ -1,5 +1,6 @@
 #include "TPanel.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "TBevel.h"
