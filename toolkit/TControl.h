@@ -1,7 +1,8 @@
 #pragma once
-// Position, size and visibility shared by every control, laid over whichever Qt widget the control
-// is built on. Positions are pixels relative to the parent's client area, used exactly as given:
-// negative values and values beyond the parent are allowed.
+// Position, size and visibility shared by every windowed control, laid over whichever Qt widget
+// the control is built on (the windowless ones have their own, in TGraphicControl). Positions are pixels
+// relative to the parent's client area, used exactly as given: negative values and values beyond the parent
+// are allowed.
 
 #include <QWidget>
 #include <cstdint>

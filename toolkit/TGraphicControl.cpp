@@ -98,6 +98,8 @@ void TGraphicControl::SetVisible(bool v) {
     parent_->update(bounds_);
     if (host_)
         host_->LayoutChanged();
+    QAccessibleEvent event(this, v ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TGraphicControl::SetCursor(Qt::CursorShape shape) {
