@@ -32,7 +32,7 @@ QString RatioWords(double ratio) {
 } // namespace
 
 void TForm1::NameMainControls() {
-    LabTest->setAccessibleName(QStringLiteral("Texto de teste"));
+    SetAccessibleName(LabTest, QStringLiteral("Texto de teste"));
     SetAccessibleRole(LabTest, QAccessible::StaticText);
     DescribeTestText();
 }
@@ -40,7 +40,7 @@ void TForm1::NameMainControls() {
 void TForm1::DescribeTestText() {
     const TColor ink = Resolved(LabTest->Font().Color, palette());
     const TColor paper = Resolved(LabTest->Color(), palette());
-    LabTest->setAccessibleDescription(QStringLiteral("\"%1\": tinta %2; papel %3; contraste %4")
+    LabTest->SetAccessibleDescription(QStringLiteral("\"%1\": tinta %2; papel %3; contraste %4")
                                           .arg(LabTest->Caption(), ColourWords(ink), ColourWords(paper),
                                                RatioWords(ContrastRatio(ink, paper))));
 }

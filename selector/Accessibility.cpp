@@ -27,7 +27,7 @@ const char* const kBasicColourNames[16] = {
 
 void TSelector::NameSelectorControls() {
     struct Entry {
-        QWidget* control;
+        QObject* control;
         const char* name;
         QAccessible::Role role;
     };
@@ -53,7 +53,7 @@ void TSelector::NameSelectorControls() {
         {QueInk, "Cor da tinta", QAccessible::Graphic},
     };
     for (const Entry& e : entries) {
-        e.control->setAccessibleName(QString::fromUtf8(e.name));
+        SetAccessibleName(e.control, QString::fromUtf8(e.name));
         // Qt's own interfaces already give the boxes and bars their roles.
         if (e.role != QAccessible::EditableText && e.role != QAccessible::ScrollBar)
             SetAccessibleRole(e.control, e.role);
@@ -73,7 +73,7 @@ void TSelector::NameSelectorControls() {
                          QString::fromUtf8(kBasicColourNames[cell]),
                          ColourWords(TabBas[static_cast<std::size_t>(cell)])});
     SetAccessibleAreas(CorBas, std::move(cells));
-    TruCor->setAccessibleDescription(
+    TruCor->SetAccessibleDescription(
         QStringLiteral("Matizes da esquerda para a direita: vermelho, magenta, azul, ciano, verde, amarelo "
                        "e de novo vermelho; luminosidade de cima para baixo, de quase branco a escuro"));
 }

@@ -1,6 +1,6 @@
-// Moving the selector panel by its title bar. Any button starts a drag; Qt keeps sending the
-// pointer to the title bar while that button is held, so the drag follows the pointer anywhere
-// and always ends with a release on the title bar.
+// Moving the selector panel by its title bar. Any button starts a drag; the title bar holds the
+// pointer while that button is held, so the drag follows the pointer anywhere and always ends
+// with a release on the title bar.
 
 #include "Drag.h"
 #include "TSelector.h"

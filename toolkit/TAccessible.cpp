@@ -12,6 +12,7 @@
 #include "TBevel.h"
 #include "TEdit.h"
 #include "TForm.h"
+#include "TGraphicHost.h"
 #include "TImage.h"
 #include "TLabel.h"
 #include "TPanel.h"
@@ -25,24 +26,29 @@ const char* const kLabelProperty = "mivelo_accessible_label";        // on a con
 const char* const kLabelForProperty = "mivelo_accessible_label_for"; // on a caption: its control
 const QString kActivateAction = QStringLiteral("Activate");
 
-QAccessible::Role DefaultRole(const QWidget* w) {
-    if (dynamic_cast<const TSpeedButton*>(w))
+QAccessible::Role DefaultRole(const QObject* o) {
+    if (dynamic_cast<const TSpeedButton*>(o))
         return QAccessible::Button;
-    if (dynamic_cast<const TLabel*>(w))
+    if (dynamic_cast<const TLabel*>(o))
         return QAccessible::StaticText;
-    if (dynamic_cast<const TImage*>(w))
+    if (dynamic_cast<const TImage*>(o))
         return QAccessible::Graphic;
-    if (dynamic_cast<const TPanel*>(w))
+    if (dynamic_cast<const TPanel*>(o))
         return QAccessible::Pane;
-    if (dynamic_cast<const TBevel*>(w))
+    if (dynamic_cast<const TBevel*>(o))
         return QAccessible::Separator;
-    if (dynamic_cast<const TScrollBar*>(w))
+    if (dynamic_cast<const TScrollBar*>(o))
         return QAccessible::ScrollBar;
-    if (dynamic_cast<const TEdit*>(w))
+    if (dynamic_cast<const TEdit*>(o))
         return QAccessible::EditableText;
-    if (dynamic_cast<const TForm*>(w))
+    if (dynamic_cast<const TForm*>(o))
         return QAccessible::Window;
     return QAccessible::Client;
+}
+
+QAccessible::Role RoleOf(const QObject* o) {
+    const QVariant given = o->property(kRoleProperty);
+    return given.isValid() ? static_cast<QAccessible::Role>(given.toInt()) : DefaultRole(o);
 }
 
 // What a user can see and reach, a user can act on; nothing else.
@@ -50,20 +56,30 @@ bool Reachable(const QWidget* w) {
     return w && w->isVisible() && w->isEnabled();
 }
 
-QWidget* Linked(const QWidget* w, const char* property) {
-    return qobject_cast<QWidget*>(w->property(property).value<QObject*>());
+bool Reachable(const TGraphicControl* c) {
+    return c && c->Showing() && c->Parent()->isEnabled();
+}
+
+QObject* Linked(const QObject* o, const char* property) {
+    return o->property(property).value<QObject*>();
+}
+
+// The relations that a caption and the control it names have with each other.
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>> CaptionRelations(const QObject* o,
+                                                                            QAccessible::Relation match) {
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> found;
+    if (match & QAccessible::Label)
+        if (QObject* caption = Linked(o, kLabelProperty))
+            found.append({QAccessible::queryAccessibleInterface(caption), QAccessible::Label});
+    if (match & QAccessible::Labelled)
+        if (QObject* control = Linked(o, kLabelForProperty))
+            found.append({QAccessible::queryAccessibleInterface(control), QAccessible::Labelled});
+    return found;
 }
 
 // A left click at p (control coordinates), delivered to the control as the pointer's would be.
-void ClickAt(QWidget* control, QPoint p) {
-    const QPointF local(p);
-    const QPointF global(control->mapToGlobal(p));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(control, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(control, &release);
+void ClickAt(TGraphicControl* control, QPoint p) {
+    TGraphicHost::Of(control->Parent())->ClickAt(control, p);
 }
 
 // One key typed into the control, press and release, as the keyboard delivers it.
@@ -90,17 +106,17 @@ public:
     std::vector<QAccessible::Id> ids;
 };
 
-TAreaList* AreasOf(const QWidget* w) {
-    if (!w)
+TAreaList* AreasOf(const QObject* o) {
+    if (!o)
         return nullptr;
-    for (QObject* o : w->children())
-        if (auto* list = dynamic_cast<TAreaList*>(o))
+    for (QObject* child : o->children())
+        if (auto* list = dynamic_cast<TAreaList*>(child))
             return list;
     return nullptr;
 }
 
-int AreaCount(const QWidget* w) {
-    const TAreaList* list = AreasOf(w);
+int AreaCount(const QObject* o) {
+    const TAreaList* list = AreasOf(o);
     return list ? static_cast<int>(list->areas.size()) : 0;
 }
 
@@ -110,11 +126,13 @@ public:
     TAreaAccessible(TImage* picture, int index) : picture_(picture), index_(index) {}
 
     int Index() const { return index_; }
-    const QWidget* Picture() const { return picture_; }
+    const TImage* Picture() const { return picture_; }
 
     bool isValid() const override { return Area() != nullptr; }
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return picture_ ? picture_->window()->windowHandle() : nullptr; }
+    QWindow* window() const override {
+        return picture_ ? picture_->Parent()->window()->windowHandle() : nullptr;
+    }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override {
         return picture_ ? QAccessible::queryAccessibleInterface(picture_.data()) : nullptr;
@@ -139,12 +157,12 @@ public:
         const TAccessibleArea* a = Area();
         if (!a)
             return {};
-        return {picture_->mapToGlobal(a->area.topLeft()), a->area.size()};
+        return {picture_->ClientToScreen(a->area.topLeft()), a->area.size()};
     }
     QAccessible::Role role() const override { return QAccessible::Button; }
     QAccessible::State state() const override {
         QAccessible::State s;
-        if (!Reachable(picture_)) {
+        if (!Reachable(picture_.data())) {
             s.invisible = true;
             s.offscreen = true;
         }
@@ -158,13 +176,13 @@ public:
     }
 
     QStringList actionNames() const override {
-        if (!Reachable(picture_))
+        if (!Reachable(picture_.data()))
             return {};
         return {pressAction()};
     }
     void doAction(const QString& action) override {
         const TAccessibleArea* a = Area();
-        if (a && action == pressAction() && Reachable(picture_))
+        if (a && action == pressAction() && Reachable(picture_.data()))
             ClickAt(picture_, {a->area.x() + a->area.width() / 2, a->area.y() + a->area.height() / 2});
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
@@ -191,39 +209,156 @@ QAccessibleInterface* AreaInterface(TImage* picture, int index) {
     return QAccessible::accessibleInterface(id);
 }
 
-// What every control of the layer shares: its own role, its caption as the name unless the
-// program gave it one, the caption relations, and the focus for the controls that take it.
+// A windowless control: a child of its parent's interface, named by its caption unless the
+// program gave it a name. A button's press is its click; a picture with areas has them as its
+// children. It never takes the focus.
+class TAccessibleGraphic : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    explicit TAccessibleGraphic(TGraphicControl* control) : control_(control) {}
+
+    bool isValid() const override { return control_ != nullptr; }
+    QObject* object() const override { return control_; }
+    QWindow* window() const override {
+        return control_ ? control_->Parent()->window()->windowHandle() : nullptr;
+    }
+
+    QAccessibleInterface* parent() const override {
+        return control_ ? QAccessible::queryAccessibleInterface(control_->Parent()) : nullptr;
+    }
+    int childCount() const override { return AreaCount(control_); }
+    QAccessibleInterface* child(int index) const override {
+        auto* picture = dynamic_cast<TImage*>(control_.data());
+        return picture ? AreaInterface(picture, index) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const auto* area = dynamic_cast<const TAreaAccessible*>(child);
+        return area && area->Picture() == control_ ? area->Index() : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (int i = 0; i < childCount(); ++i) {
+            QAccessibleInterface* area = child(i);
+            if (area && area->rect().contains(x, y))
+                return area;
+        }
+        return nullptr;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (!control_)
+            return {};
+        if (t == QAccessible::Description)
+            return control_->AccessibleDescription();
+        if (t != QAccessible::Name)
+            return {};
+        if (!control_->AccessibleName().isEmpty())
+            return control_->AccessibleName();
+        if (auto* label = dynamic_cast<TLabel*>(control_.data()))
+            return label->Caption().trimmed();
+        if (auto* button = dynamic_cast<TSpeedButton*>(control_.data()))
+            return button->Caption();
+        return {};
+    }
+    void setText(QAccessible::Text t, const QString& s) override {
+        if (!control_)
+            return;
+        if (t == QAccessible::Name)
+            control_->SetAccessibleName(s);
+        else if (t == QAccessible::Description)
+            control_->SetAccessibleDescription(s);
+    }
+
+    QRect rect() const override {
+        if (!control_)
+            return {};
+        return {control_->ClientToScreen(QPoint()), control_->BoundsRect().size()};
+    }
+    // Read each time: the interface may be made before the program has given the role.
+    QAccessible::Role role() const override { return control_ ? RoleOf(control_) : QAccessible::NoRole; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!control_ || !control_->Showing()) {
+            s.invisible = true;
+            s.offscreen = true;
+        }
+        if (control_ && !control_->Parent()->isEnabled())
+            s.disabled = true;
+        return s;
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        return control_ ? CaptionRelations(control_, match) : decltype(relations(match)){};
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+    QStringList actionNames() const override {
+        if (role() == QAccessible::Button && Reachable(control_.data()))
+            return {pressAction()};
+        return {};
+    }
+    void doAction(const QString& action) override {
+        if (dynamic_cast<TSpeedButton*>(control_.data()) && action == pressAction() &&
+            Reachable(control_.data()))
+            ClickAt(control_, control_->ClientRect().center());
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<TGraphicControl> control_;
+};
+
+// What every windowed control of the layer shares: its own role, the caption relations, the
+// focus for the controls that take it, and the windowless controls it holds as its children,
+// after its windowed ones.
 class TAccessibleBase : public QAccessibleWidget {
 public:
     explicit TAccessibleBase(QWidget* w) : QAccessibleWidget(w, DefaultRole(w)) {}
 
     // Read each time: Qt may create the interface before the program has given the role.
-    QAccessible::Role role() const override {
-        const QVariant given = widget()->property(kRoleProperty);
-        return given.isValid() ? static_cast<QAccessible::Role>(given.toInt()) : DefaultRole(widget());
-    }
-
-    QString text(QAccessible::Text t) const override {
-        QString s = QAccessibleWidget::text(t);
-        if (t == QAccessible::Name && s.isEmpty()) {
-            if (auto* label = dynamic_cast<TLabel*>(widget()))
-                s = label->Caption().trimmed();
-            else if (auto* button = dynamic_cast<TSpeedButton*>(widget()))
-                s = button->Caption();
-        }
-        return s;
-    }
+    QAccessible::Role role() const override { return RoleOf(widget()); }
 
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
     relations(QAccessible::Relation match) const override {
         auto found = QAccessibleWidget::relations(match);
-        if (match & QAccessible::Label)
-            if (QWidget* caption = Linked(widget(), kLabelProperty))
-                found.append({QAccessible::queryAccessibleInterface(caption), QAccessible::Label});
-        if (match & QAccessible::Labelled)
-            if (QWidget* control = Linked(widget(), kLabelForProperty))
-                found.append({QAccessible::queryAccessibleInterface(control), QAccessible::Labelled});
+        found.append(CaptionRelations(widget(), match));
         return found;
+    }
+
+    int childCount() const override {
+        if (!TGraphicHost::Find(widget()))
+            return QAccessibleWidget::childCount();
+        return static_cast<int>(Children().size());
+    }
+
+    QAccessibleInterface* child(int index) const override {
+        if (!TGraphicHost::Find(widget()))
+            return QAccessibleWidget::child(index);
+        const std::vector<QObject*> all = Children();
+        if (index < 0 || index >= static_cast<int>(all.size()))
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(all[static_cast<std::size_t>(index)]);
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!TGraphicHost::Find(widget()))
+            return QAccessibleWidget::indexOfChild(child);
+        const std::vector<QObject*> all = Children();
+        const auto it = std::find(all.begin(), all.end(), child ? child->object() : nullptr);
+        return it == all.end() ? -1 : static_cast<int>(it - all.begin());
+    }
+
+    // Windowed children lie above the windowless ones.
+    QAccessibleInterface* childAt(int x, int y) const override {
+        if (QAccessibleInterface* w = QAccessibleWidget::childAt(x, y))
+            return w;
+        const TGraphicHost* host = TGraphicHost::Find(widget());
+        if (!host || !widget()->isVisible())
+            return nullptr;
+        TGraphicControl* c = host->ControlAt(widget()->mapFromGlobal(QPoint(x, y)));
+        return c ? QAccessible::queryAccessibleInterface(c) : nullptr;
     }
 
     QStringList actionNames() const override {
@@ -240,55 +375,24 @@ public:
 
 protected:
     bool Focusable() const { return Reachable(widget()) && widget()->focusPolicy() != Qt::NoFocus; }
+
+private:
+    // The windowed and windowless children, in order of creation.
+    std::vector<QObject*> Children() const {
+        std::vector<QObject*> all;
+        for (QObject* o : widget()->children()) {
+            if (dynamic_cast<TGraphicControl*>(o)) {
+                all.push_back(o);
+            } else if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow()) {
+                all.push_back(w);
+            }
+        }
+        return all;
+    }
 };
 
-// Labels, buttons, pictures, panels, bevels and the window. A button's press is its click; a
-// picture with areas has them as its children.
-class TAccessibleControl : public TAccessibleBase {
-public:
-    using TAccessibleBase::TAccessibleBase;
-
-    int childCount() const override { return TAccessibleBase::childCount() + AreaCount(widget()); }
-
-    QAccessibleInterface* child(int index) const override {
-        const int widgets = TAccessibleBase::childCount();
-        if (index < widgets)
-            return TAccessibleBase::child(index);
-        auto* picture = dynamic_cast<TImage*>(widget());
-        return picture ? AreaInterface(picture, index - widgets) : nullptr;
-    }
-
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        const auto* area = dynamic_cast<const TAreaAccessible*>(child);
-        if (area)
-            return area->Picture() == widget() ? TAccessibleBase::childCount() + area->Index() : -1;
-        return TAccessibleBase::indexOfChild(child);
-    }
-
-    QAccessibleInterface* childAt(int x, int y) const override {
-        for (int i = TAccessibleBase::childCount(); i < childCount(); ++i) {
-            QAccessibleInterface* area = child(i);
-            if (area && area->rect().contains(x, y))
-                return area;
-        }
-        return TAccessibleBase::childAt(x, y);
-    }
-
-    QStringList actionNames() const override {
-        if (role() == QAccessible::Button && Reachable(widget()))
-            return {pressAction()};
-        return TAccessibleBase::actionNames();
-    }
-
-    void doAction(const QString& action) override {
-        if (dynamic_cast<TSpeedButton*>(widget()) && action == pressAction()) {
-            if (Reachable(widget()))
-                ClickAt(widget(), widget()->rect().center());
-            return;
-        }
-        TAccessibleBase::doAction(action);
-    }
-};
+// Panels, the window and its client area.
+using TAccessibleControl = TAccessibleBase;
 
 // A scroll bar: its value and its steps are scroll actions of the user, reported as such.
 class TAccessibleScrollBar : public TAccessibleBase, public QAccessibleValueInterface {
@@ -499,6 +603,8 @@ private:
 };
 
 QAccessibleInterface* Factory(const QString&, QObject* object) {
+    if (auto* control = dynamic_cast<TGraphicControl*>(object))
+        return new TAccessibleGraphic(control);
     auto* w = qobject_cast<QWidget*>(object);
     if (!w)
         return nullptr;
@@ -506,18 +612,35 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
         return new TAccessibleScrollBar(bar);
     if (auto* box = dynamic_cast<TEdit*>(w))
         return new TAccessibleEdit(box);
-    if (!w->property(kRoleProperty).isValid() && DefaultRole(w) == QAccessible::Client)
-        return nullptr; // Qt's own interfaces serve the window's inner areas and its scroll bars
+    // Qt's own interfaces serve the window's inner areas and its scroll bars, but for the area
+    // that holds windowless controls.
+    if (!w->property(kRoleProperty).isValid() && DefaultRole(w) == QAccessible::Client &&
+        !TGraphicHost::Find(w))
+        return nullptr;
     return new TAccessibleControl(w);
 }
 
 } // namespace
 
-void SetAccessibleRole(QWidget* control, QAccessible::Role role) {
+void SetAccessibleRole(QObject* control, QAccessible::Role role) {
     control->setProperty(kRoleProperty, static_cast<int>(role));
 }
 
-void SetAccessibleLabel(QWidget* control, QWidget* caption) {
+void SetAccessibleName(QObject* control, const QString& name) {
+    if (auto* c = dynamic_cast<TGraphicControl*>(control))
+        c->SetAccessibleName(name);
+    else if (auto* w = qobject_cast<QWidget*>(control))
+        w->setAccessibleName(name);
+}
+
+void SetAccessibleDescription(QObject* control, const QString& description) {
+    if (auto* c = dynamic_cast<TGraphicControl*>(control))
+        c->SetAccessibleDescription(description);
+    else if (auto* w = qobject_cast<QWidget*>(control))
+        w->setAccessibleDescription(description);
+}
+
+void SetAccessibleLabel(QObject* control, QObject* caption) {
     control->setProperty(kLabelProperty, QVariant::fromValue<QObject*>(caption));
     caption->setProperty(kLabelForProperty, QVariant::fromValue<QObject*>(control));
 }

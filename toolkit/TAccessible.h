@@ -14,12 +14,16 @@
 
 class TImage;
 
-// Gives the control a role of its own instead of its class's default.
-void SetAccessibleRole(QWidget* control, QAccessible::Role role);
+// Gives the control (windowed or windowless) a role of its own instead of its class's default.
+void SetAccessibleRole(QObject* control, QAccessible::Role role);
+
+// What assistive technology calls the control and what it tells of it; a change is announced.
+void SetAccessibleName(QObject* control, const QString& name);
+void SetAccessibleDescription(QObject* control, const QString& description);
 
 // Links a caption to the control that it names: the control is labelled by the caption, the
 // caption is the label for the control.
-void SetAccessibleLabel(QWidget* control, QWidget* caption);
+void SetAccessibleLabel(QObject* control, QObject* caption);
 
 // One area of a picture that assistive technology sees as a child of the picture.
 struct TAccessibleArea {

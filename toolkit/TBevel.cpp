@@ -1,6 +1,7 @@
 #include "TBevel.h"
 
 #include <QPainter>
+#include <QPalette>
 
 void DrawEdges(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
     if (r.isEmpty())
@@ -26,10 +27,9 @@ void TBevel::SetStyle(TBevelCut style) {
     if (style_ == style)
         return;
     style_ = style;
-    update();
+    Invalidate();
 }
 
-void TBevel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    DrawBevel(p, rect(), palette(), style_);
+void TBevel::Paint(QPainter& p) const {
+    DrawBevel(p, ClientRect(), Palette(), style_);
 }

@@ -2,6 +2,8 @@
 // A bevelled box frame, drawn lowered (shadow at top and left, highlight at bottom and right) or
 // raised. It is only a decoration: it takes no input of its own.
 
+#include <QRect>
+
 #include "TGraphicControl.h"
 
 class TBevel : public TGraphicControl {
@@ -11,8 +13,7 @@ public:
     TBevelCut Style() const { return style_; }
     void SetStyle(TBevelCut style);
 
-protected:
-    void paintEvent(QPaintEvent*) override;
+    void Paint(QPainter& p) const override;
 
 private:
     TBevelCut style_ = TBevelCut::bvLowered;

@@ -19,8 +19,3 @@ void MoveFocusOutOf(QWidget* w) {
         QCoreApplication::sendEvent(focused, &out);
     }
 }
-
-void NotePainted(QWidget* control, const QRect& rect) {
-    if (auto* form = dynamic_cast<TForm*>(control->window()))
-        form->NotePainted(control, rect);
-}

@@ -1,19 +1,15 @@
 #pragma once
-// Position, size and visibility shared by every control, laid over whichever Qt widget the control
-// is built on. Positions are pixels relative to the parent's client area, used exactly as given:
-// negative values and values beyond the parent are allowed.
+// Position, size and visibility shared by every windowed control, laid over whichever Qt widget
+// the control is built on (the windowless ones have their own, in TGraphicControl). Positions are pixels
+// relative to the parent's client area, used exactly as given: negative values and values beyond the parent
+// are allowed.
 
-#include <QEvent>
-#include <QPaintEvent>
 #include <QWidget>
 #include <cstdint>
 
 // Gives the keyboard focus to the window itself when the focus lies inside w, so that an edit box
 // about to be hidden is left (and reports it) before it disappears.
 void MoveFocusOutOf(QWidget* w);
-
-// Tells the control's window that rect of the control has just been painted.
-void NotePainted(QWidget* control, const QRect& rect);
 
 template <class QtBase> class TControlOf : public QtBase {
 public:
@@ -46,15 +42,5 @@ public:
         if (!v)
             MoveFocusOutOf(this);
         this->setVisible(v);
-    }
-
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::Paint) {
-            const QRegion& painted = static_cast<QPaintEvent*>(e)->region();
-            if (!painted.isEmpty())
-                NotePainted(this, *painted.begin());
-        }
-        return QtBase::event(e);
     }
 };

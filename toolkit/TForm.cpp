@@ -1,6 +1,5 @@
 #include "TForm.h"
 
-#include <QBackingStore>
 #include <QChildEvent>
 #include <QEvent>
 #include <QGuiApplication>
@@ -11,6 +10,9 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <xcb/xcb.h>
+
+#include "TGraphicControl.h"
+#include "TGraphicHost.h"
 
 namespace {
 
@@ -24,9 +26,11 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
         p.fillRect(rect(), ToQColor(color_, palette()));
+        if (const TGraphicHost* host = TGraphicHost::Find(this))
+            host->PaintControls(p, e->region());
     }
 
 private:
@@ -48,6 +52,7 @@ TForm::TForm() : client_(new TClientArea(color_)) {
     setWidgetResizable(false);
     setWidget(client_);
     client_->installEventFilter(this);
+    TGraphicHost::Of(client_)->OnLayoutChanged = [this] { UpdateRange(); };
     client_->setFont(ToQFont(font_));
     // The application object names the application after the program file.
     setWindowIconText(QCoreApplication::applicationName());
@@ -86,42 +91,7 @@ void TForm::SetFont(const TFont& font) {
 bool TForm::event(QEvent* e) {
     if (e->type() == QEvent::WinIdChange)
         ApplyIconName();
-    if (e->type() != QEvent::UpdateRequest)
-        return QScrollArea::event(e);
-    // Qt paints and flushes every pending repaint of the window while it handles this request.
-    const bool outer = !repainting_;
-    repainting_ = true;
-    const bool handled = QScrollArea::event(e);
-    if (outer) {
-        repainting_ = false;
-        if (freshPixel_)
-            PrepareNextPaint(*freshPixel_);
-        freshPixel_.reset();
-    }
-    return handled;
-}
-
-void TForm::NotePainted(const QWidget* control, const QRect& rect) {
-    if (repainting_ && !freshPixel_ && !rect.isEmpty())
-        freshPixel_ = control->mapTo(this, rect.topLeft());
-}
-
-// On X, Qt hands painted pixels to the server in shared memory and, before it next paints over
-// pixels it has handed over, waits a round trip for the server to be done reading them. Taking
-// that round trip now, right after the flush, keeps it off the path of the next click. Preparing
-// a pixel for painting is what makes Qt wait; it must be one just painted, because preparing
-// any other pixel would drop what Qt moved on the server there (a dragged panel) from later
-// flushes.
-void TForm::PrepareNextPaint(QPoint freshPixel) {
-    static const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
-    QWindow* window = windowHandle();
-    QBackingStore* store = backingStore();
-    // A window with an alpha channel has each prepared pixel cleared for painting.
-    if (!onX || !window || !window->isExposed() || window->format().hasAlpha() || !store ||
-        !QRect(QPoint(), store->size()).contains(freshPixel))
-        return;
-    store->beginPaint(QRegion(QRect(freshPixel, QSize(1, 1))));
-    store->endPaint();
+    return QScrollArea::event(e);
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
@@ -172,6 +142,12 @@ void TForm::UpdateRange() {
             continue;
         right = std::max(right, w->x() + w->width());
         bottom = std::max(bottom, w->y() + w->height());
+    }
+    for (const TGraphicControl* c : TGraphicHost::Of(client_)->Controls()) {
+        if (!c->Visible())
+            continue;
+        right = std::max(right, c->Left() + c->Width());
+        bottom = std::max(bottom, c->Top() + c->Height());
     }
     // Scroll bars that appear take room from the client area; measure against the area they leave.
     const QSize full = size();

@@ -6,7 +6,6 @@
 // names, the window is named after the application's title, whatever its caption.
 
 #include <QScrollArea>
-#include <optional>
 
 #include "TControl.h"
 #include "TGraphics.h"
@@ -34,9 +33,6 @@ public:
     const TFont& Font() const { return font_; }
     void SetFont(const TFont& font);
 
-    // A control of this window has painted rect (in the control's coordinates).
-    void NotePainted(const QWidget* control, const QRect& rect);
-
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,11 +43,8 @@ private:
     void UpdateRange();
     // Names the native window after the application for desktops that show icon names.
     void ApplyIconName();
-    void PrepareNextPaint(QPoint freshPixel);
 
     QWidget* client_;
     TColor color_ = clBtnFace;
     TFont font_;
-    bool repainting_ = false;
-    std::optional<QPoint> freshPixel_;
 };

@@ -1,9 +1,13 @@
 #include "TGraphicControl.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QWidget>
 #include <QWindow>
 #include <optional>
+
+#include "TGraphicHost.h"
 
 namespace {
 
@@ -43,30 +47,93 @@ TShiftState ShiftOf(const QMouseEvent* e) {
     return ShiftFrom(e->modifiers(), e->buttons());
 }
 
-TGraphicControl::TGraphicControl(QWidget* parent) : TControlOf<QWidget>(parent) {
-    setFocusPolicy(Qt::NoFocus);
-    setMouseTracking(true);
-    // Windowless controls lie below every windowed sibling, whatever the order of creation.
-    if (parent) {
-        for (QObject* o : parent->children()) {
-            auto* w = qobject_cast<QWidget*>(o);
-            if (w && w != this && !dynamic_cast<TGraphicControl*>(w)) {
-                stackUnder(w);
-                break;
-            }
-        }
-    }
+TGraphicControl::TGraphicControl(QWidget* parent)
+    : QObject(parent), parent_(parent), host_(TGraphicHost::Of(parent)) {
+    host_->Add(this);
 }
 
 TGraphicControl::~TGraphicControl() {
     WatchWindow(false);
+    if (host_) {
+        host_->Remove(this);
+        if (visible_)
+            parent_->update(bounds_);
+    }
 }
 
-bool TGraphicControl::event(QEvent* e) {
-    // Hidden itself, with its parent or with its window.
-    if (e->type() == QEvent::Hide && held_)
+bool TGraphicControl::Showing() const {
+    return visible_ && parent_->isVisible();
+}
+
+QPoint TGraphicControl::ClientToScreen(QPoint p) const {
+    return parent_->mapToGlobal(p + bounds_.topLeft());
+}
+
+const QPalette& TGraphicControl::Palette() const {
+    return parent_->palette();
+}
+
+void TGraphicControl::SetBounds(std::int16_t left, std::int16_t top, int width, int height) {
+    const QRect now(left, top, width, height);
+    if (bounds_ == now)
+        return;
+    const QRect before = bounds_;
+    bounds_ = now;
+    if (before.size() != now.size())
+        Resized();
+    if (visible_) {
+        parent_->update(before);
+        parent_->update(now);
+    }
+    if (host_)
+        host_->LayoutChanged();
+}
+
+void TGraphicControl::SetVisible(bool v) {
+    if (visible_ == v)
+        return;
+    if (!v && held_)
         EndLostButtons(Qt::NoButton, Qt::NoModifier);
-    return TControlOf<QWidget>::event(e);
+    visible_ = v;
+    parent_->update(bounds_);
+    if (host_)
+        host_->LayoutChanged();
+    QAccessibleEvent event(this, v ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+    QAccessible::updateAccessibility(&event);
+}
+
+void TGraphicControl::SetCursor(TCursor cursor) {
+    if (cursor_ == cursor)
+        return;
+    cursor_ = cursor;
+    if (host_)
+        host_->CursorChanged(this);
+}
+
+void TGraphicControl::SetAccessibleName(const QString& name) {
+    if (accessibleName_ == name)
+        return;
+    accessibleName_ = name;
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void TGraphicControl::SetAccessibleDescription(const QString& description) {
+    if (accessibleDescription_ == description)
+        return;
+    accessibleDescription_ = description;
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void TGraphicControl::Invalidate() {
+    if (visible_)
+        parent_->update(bounds_);
+}
+
+void TGraphicControl::Invalidate(const QRect& r) {
+    if (visible_)
+        parent_->update(r.translated(bounds_.topLeft()).intersected(bounds_));
 }
 
 // While the control holds the pointer, every mouse event of its window passes here before Qt
@@ -106,7 +173,7 @@ bool TGraphicControl::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TGraphicControl::WatchWindow(bool watch) {
-    QWindow* window = watch ? this->window()->windowHandle() : nullptr;
+    QWindow* window = watch ? parent_->window()->windowHandle() : nullptr;
     if (window == watched_)
         return;
     if (watched_)
@@ -133,27 +200,29 @@ void TGraphicControl::EndLostButtons(Qt::MouseButtons down, Qt::KeyboardModifier
     }
 }
 
-// Qt still sends the window's pointer events to this control until it sees the buttons released;
-// a release of its own, which the control ignores, tells it.
+// Qt still sends the window's pointer events to the parent until it sees the buttons released; a
+// release of its own, which the parent passes on to no control, tells it.
 void TGraphicControl::EndHold() {
     QWindow* window = watched_;
     WatchWindow(false);
-    if (!window)
-        return;
-    const QPoint local = mapTo(this->window(), lastPointer_);
-    const QPoint global = mapToGlobal(lastPointer_);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    endingHold_ = true;
-    QCoreApplication::sendEvent(window, &release);
-    endingHold_ = false;
+    if (window) {
+        const QPoint inParent = lastPointer_ + bounds_.topLeft();
+        const QPoint local = parent_->mapTo(parent_->window(), inParent);
+        const QPoint global = parent_->mapToGlobal(inParent);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        endingHold_ = true;
+        QCoreApplication::sendEvent(window, &release);
+        endingHold_ = false;
+    }
+    if (host_)
+        host_->HoldEnded(this);
 }
 
-void TGraphicControl::mousePressEvent(QMouseEvent* e) {
+void TGraphicControl::Press(const QMouseEvent* e, QPoint p) {
     const auto button = ButtonOf(e->button());
     if (!button)
         return;
-    const QPoint p = e->position().toPoint();
     lastPointer_ = p;
     held_ |= e->button();
     WatchWindow(true);
@@ -162,21 +231,17 @@ void TGraphicControl::mousePressEvent(QMouseEvent* e) {
         OnMouseDown(this, *button, ShiftOf(e), p.x(), p.y());
 }
 
-void TGraphicControl::mouseMoveEvent(QMouseEvent* e) {
-    const QPoint p = e->position().toPoint();
+void TGraphicControl::Move(const QMouseEvent* e, QPoint p) {
     lastPointer_ = p;
     MouseMove(p);
     if (OnMouseMove)
         OnMouseMove(this, ShiftOf(e), p.x(), p.y());
 }
 
-void TGraphicControl::mouseReleaseEvent(QMouseEvent* e) {
-    if (endingHold_)
-        return;
+void TGraphicControl::Release(const QMouseEvent* e, QPoint p) {
     const auto button = ButtonOf(e->button());
     if (!button)
         return;
-    const QPoint p = e->position().toPoint();
     lastPointer_ = p;
     held_ &= ~e->button();
     if (!held_)

@@ -1,28 +1,78 @@
 #pragma once
-// Base of the windowless controls (labels, speed buttons, pictures, bevels). They never take the
-// keyboard focus, lie below the windowed controls of the same parent, and hold the pointer after a
-// press: until the buttons are released they receive every movement, press and release, wherever
-// the pointer is. Qt's own routing of a pressed widget's events gives that hold, with no grab of
-// the X pointer and its round trips to the server.
+// Base of the windowless controls (labels, speed buttons, pictures, bevels). They have no window
+// of their own: each is a rectangle in its windowed parent (the form's client area or a panel),
+// which paints them in order of creation below its windowed controls and hands them the mouse.
+// They never take the keyboard focus. A change to one repaints its rectangle and nothing else.
 //
-// A hold also ends when it is lost: when an event shows a held button up although its release
-// never arrived (the window was unmapped meanwhile, or another program had the pointer), when the
-// control or its window is hidden, and when the window is no longer shown on the screen (minimised,
-// unmapped, another desktop). Each button still held is then reported released, at the last
-// pointer position the control saw, as a real release would be; a push button held down is let
-// go without a click.
+// After a press the control holds the pointer: until the buttons are released it receives every
+// movement, press and release, wherever the pointer is. A hold also ends when it is lost: when an
+// event shows a held button up although its release never arrived (the window was unmapped
+// meanwhile, or another program had the pointer), when the control or its window is hidden, and
+// when the window is no longer shown on the screen (minimised, unmapped, another desktop). Each
+// button still held is then reported released, at the last pointer position the control saw, as
+// a real release would be; a push button held down is let go without a click.
 
+#include <QObject>
 #include <QPointer>
-#include <QWidget>
+#include <QRect>
+#include <QString>
 #include <QWindow>
+#include <cstdint>
 
-#include "TControl.h"
 #include "TTypes.h"
 
-class TGraphicControl : public TControlOf<QWidget> {
+class QMouseEvent;
+class QPainter;
+class QPalette;
+class QWidget;
+class TGraphicHost;
+
+class TGraphicControl : public QObject {
 public:
     explicit TGraphicControl(QWidget* parent);
     ~TGraphicControl() override;
+
+    int Left() const { return bounds_.x(); }
+    int Top() const { return bounds_.y(); }
+    int Width() const { return bounds_.width(); }
+    int Height() const { return bounds_.height(); }
+    bool Visible() const { return visible_; }
+
+    void SetLeft(std::int16_t v) { SetBounds(v, static_cast<std::int16_t>(Top()), Width(), Height()); }
+    void SetTop(std::int16_t v) { SetBounds(static_cast<std::int16_t>(Left()), v, Width(), Height()); }
+    void SetWidth(int v) {
+        SetBounds(static_cast<std::int16_t>(Left()), static_cast<std::int16_t>(Top()), v, Height());
+    }
+    void SetHeight(int v) {
+        SetBounds(static_cast<std::int16_t>(Left()), static_cast<std::int16_t>(Top()), Width(), v);
+    }
+    void SetBounds(std::int16_t left, std::int16_t top, int width, int height);
+    void SetVisible(bool v);
+
+    // The windowed control that holds and paints this one.
+    QWidget* Parent() const { return parent_; }
+    // The control's rectangle in its parent's coordinates.
+    QRect BoundsRect() const { return bounds_; }
+    // The control's own area, in its own coordinates.
+    QRect ClientRect() const { return {0, 0, Width(), Height()}; }
+    // Visible itself, and its parent shown on the screen.
+    bool Showing() const;
+    QPoint ClientToScreen(QPoint p) const;
+    const QPalette& Palette() const;
+
+    // The pointer's shape while it is over the control.
+    TCursor Cursor() const { return cursor_; }
+    void SetCursor(TCursor cursor);
+
+    // What assistive technology calls the control, and what it tells of it; empty unless given.
+    const QString& AccessibleName() const { return accessibleName_; }
+    void SetAccessibleName(const QString& name);
+    const QString& AccessibleDescription() const { return accessibleDescription_; }
+    void SetAccessibleDescription(const QString& description);
+
+    // Draws the control into p, whose origin is the control's top-left corner and whose clip is
+    // what needs painting; the parent calls it while it paints itself.
+    virtual void Paint(QPainter& p) const = 0;
 
     // Fires when a mouse button is pressed over the control, or anywhere while it holds the pointer.
     TMouseEvent OnMouseDown;
@@ -32,11 +82,9 @@ public:
     TMouseEvent OnMouseUp;
 
 protected:
-    bool event(QEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
+    // Repaints the whole control, or the part r of it (in its own coordinates).
+    void Invalidate();
+    void Invalidate(const QRect& r);
 
     // Hooks for controls that react to the mouse themselves (the speed button's click).
     virtual void MouseDown(TMouseButton, const QPoint&) {}
@@ -44,12 +92,34 @@ protected:
     virtual void MouseUp(TMouseButton, const QPoint&) {}
     // A held button was let go where the control could not see it.
     virtual void HoldLost(TMouseButton) {}
+    virtual void Resized() {}
+
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    friend class TGraphicHost;
+
+    // Mouse events the parent hands over, p in the control's coordinates.
+    void Press(const QMouseEvent* e, QPoint p);
+    void Move(const QMouseEvent* e, QPoint p);
+    void Release(const QMouseEvent* e, QPoint p);
+    bool Holding() const { return held_ != Qt::NoButton; }
+    bool EndingHold() const { return endingHold_; }
+    // The hold is over without its release: the parent or the window was hidden.
+    void LoseHold() { EndLostButtons(Qt::NoButton, Qt::NoModifier); }
+
     // Reports the release of every held button that is no longer down.
     void EndLostButtons(Qt::MouseButtons down, Qt::KeyboardModifiers modifiers);
     void EndHold();
     void WatchWindow(bool watch);
+
+    QWidget* parent_;
+    QPointer<TGraphicHost> host_;
+    QRect bounds_;
+    bool visible_ = true;
+    TCursor cursor_ = TCursor::crDefault;
+    QString accessibleName_;
+    QString accessibleDescription_;
 
     Qt::MouseButtons held_;     // pressed on this control and not yet released
     QPoint lastPointer_;        // where the pointer last was, in the control's coordinates

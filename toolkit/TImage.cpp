@@ -8,7 +8,7 @@ TImage::TImage(QWidget* parent) : TGraphicControl(parent) {}
 void TImage::SetPicture(const QImage& picture) {
     picture_ = picture;
     PrepareShown();
-    update();
+    Invalidate();
 }
 
 void TImage::SetStretch(bool stretch) {
@@ -16,7 +16,7 @@ void TImage::SetStretch(bool stretch) {
         return;
     stretch_ = stretch;
     PrepareShown();
-    update();
+    Invalidate();
 }
 
 TColor TImage::Pixel(int x, int y) const {
@@ -27,13 +27,13 @@ TColor TImage::Pixel(int x, int y) const {
     return RGBColor(qRed(c), qGreen(c), qBlue(c));
 }
 
-void TImage::resizeEvent(QResizeEvent*) {
+void TImage::Resized() {
     if (stretch_)
         PrepareShown();
 }
 
 void TImage::PrepareShown() {
-    if (picture_.isNull() || width() <= 0 || height() <= 0) {
+    if (picture_.isNull() || Width() <= 0 || Height() <= 0) {
         shown_ = QPixmap();
         return;
     }
@@ -44,7 +44,7 @@ void TImage::PrepareShown() {
     // Nearest-neighbour enlargement with a fixed rule: screen pixel d shows picture pixel
     // d * source / target, so every picture pixel covers a whole, predictable block.
     const QImage src = picture_.convertToFormat(QImage::Format_RGB32);
-    QImage out(width(), height(), QImage::Format_RGB32);
+    QImage out(Width(), Height(), QImage::Format_RGB32);
     for (int y = 0; y < out.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y * src.height() / out.height()));
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
@@ -54,9 +54,7 @@ void TImage::PrepareShown() {
     shown_ = QPixmap::fromImage(out);
 }
 
-void TImage::paintEvent(QPaintEvent*) {
-    if (shown_.isNull())
-        return;
-    QPainter p(this);
-    p.drawPixmap(0, 0, shown_);
+void TImage::Paint(QPainter& p) const {
+    if (!shown_.isNull())
+        p.drawPixmap(0, 0, shown_);
 }

@@ -24,13 +24,10 @@ public:
     // reads the nearest edge pixel. Black when there is no picture.
     TColor Pixel(int x, int y) const;
 
-    void SetCursor(TCursor cursor) {
-        setCursor(cursor == TCursor::crCross ? Qt::CrossCursor : Qt::ArrowCursor);
-    }
+    void Paint(QPainter& p) const override;
 
 protected:
-    void paintEvent(QPaintEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
+    void Resized() override;
 
 private:
     void PrepareShown();

@@ -4,18 +4,14 @@
 #include <QPainter>
 #include <cmath>
 
-TLabel::TLabel(QWidget* parent) : TGraphicControl(parent) {
-    setFont(ToQFont(font_));
-    // The label's colour fills its whole rectangle: nothing beneath it needs painting.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+TLabel::TLabel(QWidget* parent) : TGraphicControl(parent), qtFont_(ToQFont(font_)) {}
 
 void TLabel::SetCaption(const QString& caption) {
     if (caption_ == caption)
         return;
     caption_ = caption;
     AdjustSize();
-    update();
+    Invalidate();
 }
 
 void TLabel::SetFont(const TFont& font) {
@@ -25,31 +21,31 @@ void TLabel::SetFont(const TFont& font) {
         font_.Name != font.Name || font_.Height != font.Height || font_.Style != font.Style;
     font_ = font;
     if (metricsChange) {
-        setFont(ToQFont(font_));
+        qtFont_ = ToQFont(font_);
         AdjustSize();
     }
-    update();
+    Invalidate();
 }
 
 void TLabel::SetFontColor(TColor color) {
     if (font_.Color == color)
         return;
     font_.Color = color;
-    update();
+    Invalidate();
 }
 
 void TLabel::SetColor(TColor color) {
     if (color_ == color)
         return;
     color_ = color;
-    update();
+    Invalidate();
 }
 
 void TLabel::SetAlignment(TAlignment alignment) {
     if (alignment_ == alignment)
         return;
     alignment_ = alignment;
-    update();
+    Invalidate();
 }
 
 void TLabel::SetAutoSize(bool autoSize) {
@@ -63,14 +59,15 @@ void TLabel::AdjustSize() {
     if (!autoSize_)
         return;
     // Rounded up, so that word wrapping never breaks a caption that was measured to fit.
-    const QFontMetricsF fm(font());
-    resize(static_cast<int>(std::ceil(fm.horizontalAdvance(caption_))), QFontMetrics(font()).height());
+    const QFontMetricsF fm(qtFont_);
+    SetWidth(static_cast<int>(std::ceil(fm.horizontalAdvance(caption_))));
+    SetHeight(QFontMetrics(qtFont_).height());
 }
 
-void TLabel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), ToQColor(color_, palette()));
-    p.setPen(ToQColor(font_.Color, palette()));
+void TLabel::Paint(QPainter& p) const {
+    p.fillRect(ClientRect(), ToQColor(color_, Palette()));
+    p.setFont(qtFont_);
+    p.setPen(ToQColor(font_.Color, Palette()));
     int flags = Qt::AlignTop | Qt::TextWordWrap;
     switch (alignment_) {
     case TAlignment::taLeftJustify:
@@ -83,5 +80,5 @@ void TLabel::paintEvent(QPaintEvent*) {
         flags |= Qt::AlignHCenter;
         break;
     }
-    p.drawText(rect(), flags, caption_);
+    p.drawText(ClientRect(), flags, caption_);
 }

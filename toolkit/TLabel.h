@@ -3,6 +3,8 @@
 // aligned left, right or centred, broken into lines at word boundaries where wider than its box.
 // With AutoSize on it takes the size of its caption.
 
+#include <QFont>
+
 #include "TGraphicControl.h"
 #include "TGraphics.h"
 
@@ -26,14 +28,14 @@ public:
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool autoSize);
 
-protected:
-    void paintEvent(QPaintEvent*) override;
+    void Paint(QPainter& p) const override;
 
 private:
     void AdjustSize();
 
     QString caption_;
     TFont font_;
+    QFont qtFont_; // the font, as Qt draws it
     TColor color_ = clBtnFace;
     TAlignment alignment_ = TAlignment::taLeftJustify;
     bool autoSize_ = true;

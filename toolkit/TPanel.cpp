@@ -1,14 +1,18 @@
 #include "TPanel.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "TBevel.h"
+#include "TGraphicHost.h"
 
 TPanel::TPanel(QWidget* parent) : TControlOf<QWidget>(parent) {
     setFocusPolicy(Qt::NoFocus);
     // The panel fills every pixel it covers: Qt need not paint what lies beneath it, and can move
     // it by copying its pixels.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Its own arrow, so that it does not take the shape its parent shows over a windowless control.
+    setCursor(Qt::ArrowCursor);
 }
 
 void TPanel::SetColor(TColor color) {
@@ -25,8 +29,10 @@ void TPanel::SetBevelOuter(TBevelCut cut) {
     update();
 }
 
-void TPanel::paintEvent(QPaintEvent*) {
+void TPanel::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     p.fillRect(rect(), ToQColor(color_, palette()));
     DrawBevel(p, rect(), palette(), bevelOuter_);
+    if (const TGraphicHost* host = TGraphicHost::Find(this))
+        host->PaintControls(p, e->region());
 }

@@ -23,7 +23,7 @@ public:
     void SetBevelOuter(TBevelCut cut);
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     TColor color_ = clBtnFace;

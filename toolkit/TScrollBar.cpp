@@ -85,6 +85,8 @@ TScrollBar::TScrollBar(QWidget* parent, Qt::Orientation kind) : TControlOf<QScro
     // Qt's context menu would move the bar without a scroll action ("Scroll here" sets the value
     // directly), and the colour would not follow; the bar has no menu.
     setContextMenuPolicy(Qt::NoContextMenu);
+    // Its own arrow, so that it does not take the shape its parent shows over a windowless control.
+    setCursor(Qt::ArrowCursor);
     // actionTriggered comes only from user actions, never from setValue, and arrives before the
     // bar moves, with sliderPosition() already at the target.
     connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) { ActionTriggered(action); });

@@ -4,31 +4,27 @@
 #include <algorithm>
 #include <qdrawutil.h>
 
-TSpeedButton::TSpeedButton(QWidget* parent) : TGraphicControl(parent) {
-    setFont(ToQFont(font_));
-    // The face fills the whole button: nothing beneath it needs painting.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+TSpeedButton::TSpeedButton(QWidget* parent) : TGraphicControl(parent), qtFont_(ToQFont(font_)) {}
 
 void TSpeedButton::SetCaption(const QString& caption) {
     if (caption_ == caption)
         return;
     caption_ = caption;
-    update();
+    Invalidate();
 }
 
 void TSpeedButton::SetFont(const TFont& font) {
     if (font_ == font)
         return;
     font_ = font;
-    setFont(ToQFont(font_));
-    update();
+    qtFont_ = ToQFont(font_);
+    Invalidate();
 }
 
 void TSpeedButton::SetGlyph(const QImage& glyph) {
     glyph_ = glyph;
     PrepareGlyph();
-    update();
+    Invalidate();
 }
 
 void TSpeedButton::SetNumGlyphs(int n) {
@@ -36,7 +32,7 @@ void TSpeedButton::SetNumGlyphs(int n) {
         return;
     numGlyphs_ = n;
     PrepareGlyph();
-    update();
+    Invalidate();
 }
 
 void TSpeedButton::PrepareGlyph() {
@@ -67,7 +63,7 @@ void TSpeedButton::SetDown(bool down) {
     if (down_ == down)
         return;
     down_ = down;
-    update();
+    Invalidate();
 }
 
 void TSpeedButton::MouseDown(TMouseButton button, const QPoint&) {
@@ -79,7 +75,7 @@ void TSpeedButton::MouseDown(TMouseButton button, const QPoint&) {
 
 void TSpeedButton::MouseMove(const QPoint& p) {
     if (pressed_)
-        SetDown(rect().contains(p));
+        SetDown(ClientRect().contains(p));
 }
 
 void TSpeedButton::MouseUp(TMouseButton button, const QPoint& p) {
@@ -87,7 +83,7 @@ void TSpeedButton::MouseUp(TMouseButton button, const QPoint& p) {
         return;
     pressed_ = false;
     SetDown(false);
-    if (rect().contains(p) && OnClick)
+    if (ClientRect().contains(p) && OnClick)
         OnClick(this);
 }
 
@@ -99,19 +95,19 @@ void TSpeedButton::HoldLost(TMouseButton button) {
     SetDown(false);
 }
 
-void TSpeedButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const QBrush face(ToQColor(clBtnFace, palette()));
-    qDrawWinButton(&p, rect(), palette(), down_, &face);
+void TSpeedButton::Paint(QPainter& p) const {
+    const QBrush face(ToQColor(clBtnFace, Palette()));
+    qDrawWinButton(&p, ClientRect(), Palette(), down_, &face);
     // The content moves one pixel down and right while the button is held down.
-    const QRect content = rect().translated(down_ ? 1 : 0, down_ ? 1 : 0);
+    const QRect content = ClientRect().translated(down_ ? 1 : 0, down_ ? 1 : 0);
     if (!shownGlyph_.isNull()) {
         const QPoint at(content.x() + (content.width() - shownGlyph_.width()) / 2,
                         content.y() + (content.height() - shownGlyph_.height()) / 2);
         p.drawPixmap(at, shownGlyph_);
     }
     if (!caption_.isEmpty()) {
-        p.setPen(ToQColor(font_.Color, palette()));
+        p.setFont(qtFont_);
+        p.setPen(ToQColor(font_.Color, Palette()));
         p.drawText(content, Qt::AlignCenter, caption_);
     }
 }

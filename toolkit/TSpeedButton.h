@@ -3,6 +3,7 @@
 // It never takes the keyboard focus. The glyph's bottom-left pixel names its transparent colour:
 // pixels of that colour show the face instead.
 
+#include <QFont>
 #include <QImage>
 #include <QPixmap>
 
@@ -29,8 +30,9 @@ public:
     // Fires when the left button, pressed on the button, is released over it.
     TNotifyEvent OnClick;
 
+    void Paint(QPainter& p) const override;
+
 protected:
-    void paintEvent(QPaintEvent*) override;
     void MouseDown(TMouseButton button, const QPoint& p) override;
     void MouseMove(const QPoint& p) override;
     void MouseUp(TMouseButton button, const QPoint& p) override;
@@ -42,6 +44,7 @@ private:
 
     QString caption_;
     TFont font_;
+    QFont qtFont_;
     QImage glyph_;
     QPixmap shownGlyph_;
     int numGlyphs_ = 1;

@@ -37,8 +37,8 @@ std::map<QString, Node> Tree(QWidget* window) {
     return nodes;
 }
 
-QAccessibleInterface* Face(QWidget* w) {
-    return QAccessible::queryAccessibleInterface(w);
+QAccessibleInterface* Face(QObject* control) {
+    return QAccessible::queryAccessibleInterface(control);
 }
 
 void Press(QAccessibleInterface* iface) {

@@ -37,7 +37,7 @@ TEST_F(DragTest, PanelFollowsThePointerWithTheGrabPointUnderIt) {
     EXPECT_EQ(form->Mivelo->Left(), 177 + 50);
     EXPECT_EQ(form->Mivelo->Top(), 130);
     // The pointer is again 30 pixels from the title bar's left end.
-    EXPECT_EQ(form->BarCor->mapFrom(form.get(), start + QPoint(50, 0)), grab);
+    EXPECT_EQ(start + QPoint(50, 0) - ui::InWindow(form->BarCor, QPoint()), grab);
     QTest::mouseRelease(ui::WindowOf(form->BarCor), Qt::LeftButton, {}, start + QPoint(50, 0));
     EXPECT_EQ(DragOn, 0);
 }

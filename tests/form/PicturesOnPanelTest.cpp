@@ -5,7 +5,7 @@
 
 TEST_F(FormTest, EveryEnlargedPaletteCellStaysInsideItsClickSquare) {
     OpenPanel();
-    const QImage shown = form->CorBas->grab().toImage();
+    const QImage shown = ui::Grab(form->CorBas);
     const QImage picture = PalettePicture();
     for (int cell = 1; cell < 16; ++cell) {
         const int col = cell % 4;
@@ -68,9 +68,9 @@ TEST_F(FormTest, GlyphsShowTheButtonFaceAroundThem) {
     };
     for (const Case& c : {Case{form->FecCor, {9, 9}, QColor(192, 192, 192)},
                           Case{form->GiroCor, {11, 11}, QColor(255, 255, 255)}}) {
-        const QImage shown = c.button->grab().toImage();
+        const QImage shown = ui::Grab(c.button);
         const QRect area(
-            QPoint((c.button->width() - c.glyph.width()) / 2, (c.button->height() - c.glyph.height()) / 2),
+            QPoint((c.button->Width() - c.glyph.width()) / 2, (c.button->Height() - c.glyph.height()) / 2),
             c.glyph);
         int face = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
@@ -81,7 +81,7 @@ TEST_F(FormTest, GlyphsShowTheButtonFaceAroundThem) {
         EXPECT_GT(face, 0);
     }
     // The close mark's black bar, columns 2-6 and rows 3-6 of its glyph, centred on the face.
-    const QImage close = form->FecCor->grab().toImage();
+    const QImage close = ui::Grab(form->FecCor);
     EXPECT_EQ(close.pixelColor(3 + 2, 3 + 3), QColor(Qt::black));
     EXPECT_EQ(close.pixelColor(3 + 6, 3 + 6), QColor(Qt::black));
     EXPECT_EQ(close.pixelColor(3 + 7, 3 + 6), QColor(90, 160, 40));

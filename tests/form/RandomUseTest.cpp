@@ -90,9 +90,9 @@ private:
         QTest::mouseClick(ui::WindowOf(&f_), b, {}, at);
     }
 
-    QWidget* RandomTarget() {
-        QWidget* const targets[] = {f_.CorBas,  f_.TruCor, f_.GiroCor, f_.EdtRed, f_.EdtGreen, f_.EdtBlue,
-                                    f_.GrayBar, f_.BarRed, f_.BarGre,  f_.BarBlu, f_.BarCor,   f_.QueInk};
+    ui::Control RandomTarget() {
+        const ui::Control targets[] = {f_.CorBas,  f_.TruCor, f_.GiroCor, f_.EdtRed, f_.EdtGreen, f_.EdtBlue,
+                                       f_.GrayBar, f_.BarRed, f_.BarGre,  f_.BarBlu, f_.BarCor,   f_.QueInk};
         return targets[Pick(0, static_cast<int>(std::size(targets)) - 1)];
     }
 
@@ -101,18 +101,19 @@ private:
         return bars[Pick(0, 3)];
     }
 
-    void ClickOn(QWidget* w) {
-        if (!w->isVisible())
+    void ClickOn(const ui::Control& w) {
+        if (!w.Showing())
             return;
-        last_ += std::string(" click on ") + w->metaObject()->className();
-        ui::Click(w, QPoint(Pick(0, w->width() - 1), Pick(0, w->height() - 1)), RandomButton());
+        last_ += std::string(" click on ") + w.Kind();
+        const QRect area = ui::AreaOf(w);
+        ui::Click(w, QPoint(Pick(0, area.width() - 1), Pick(0, area.height() - 1)), RandomButton());
     }
 
     void DragTitleBar() {
-        if (!f_.BarCor->isVisible())
+        if (!f_.BarCor->Showing())
             return;
         const Qt::MouseButton b = RandomButton();
-        QPoint p = ui::InWindow(f_.BarCor, QPoint(Pick(0, f_.BarCor->width() - 1), Pick(0, 14)));
+        QPoint p = ui::InWindow(f_.BarCor, QPoint(Pick(0, f_.BarCor->Width() - 1), Pick(0, 14)));
         QTest::mousePress(ui::WindowOf(&f_), b, {}, p);
         for (int i = Pick(1, 6); i > 0; --i) {
             p += QPoint(Pick(-40, 40), Pick(-30, 30));

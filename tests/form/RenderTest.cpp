@@ -50,7 +50,7 @@ TEST_F(FormTest, PanelDrawsItsControlsInPlace) {
 }
 
 TEST_F(FormTest, TestTextTakesInkAndPaperWhenApplied) {
-    const QImage before = form->LabTest->grab().toImage();
+    const QImage before = ui::Grab(form->LabTest);
     EXPECT_EQ(before.pixelColor(230, 70), form->palette().color(QPalette::Button));
     OpenPanel();
     PickCell(0, 3); // red
@@ -139,7 +139,7 @@ QImage BoxShowing(TEdit* box, const QString& text) {
 
 QImage LabelShowing(TLabel* label, const QString& caption) {
     label->SetCaption(caption);
-    return label->grab().toImage();
+    return ui::Grab(label);
 }
 
 // Letters with accents, written as one character each and as a letter followed by combining
@@ -159,8 +159,8 @@ constexpr Spelling kSpellings[] = {
 // shaper's composition of letter and mark into the accented letter draws the accents at all, and
 // both spellings must look alike (with the standard fonts, whose faces have no combining marks).
 // Where some face has the marks, the shaper may take them from it and place them itself.
-bool MarksOnlyComposed(const QWidget* w, const QString& text) {
-    const QFontMetrics fm(w->font());
+bool MarksOnlyComposed(const ui::Control& w, const QString& text) {
+    const QFontMetrics fm(w.Font());
     for (const QChar ch : text)
         if (ch.category() == QChar::Mark_NonSpacing && fm.inFontUcs4(ch.unicode()))
             return false;
@@ -261,7 +261,7 @@ enum class Down { Top, Centre };
 // how that text is aligned.
 struct Placed {
     const char* name;
-    QWidget* control;
+    ui::Control control;
     QRect box; // in the client area
     Across across = Across::None;
     Down down = Down::Top;
@@ -386,9 +386,9 @@ TEST_F(FormTest, EveryControlIsDrawnInItsRectangleWithItsTextAligned) {
     const QImage shot = form->Client()->grab().toImage();
     for (const Placed& p : placed) {
         SCOPED_TRACE(p.name);
-        p.control->setVisible(false);
+        p.control.SetVisible(false);
         const QImage without = form->Client()->grab().toImage();
-        p.control->setVisible(true);
+        p.control.SetVisible(true);
         const QRect visible = p.visible.isNull() ? p.box : p.visible;
         EXPECT_EQ(Differences(shot, without), visible)
             << "painted " << Str(Differences(shot, without)) << ", expected " << Str(visible);
@@ -397,7 +397,7 @@ TEST_F(FormTest, EveryControlIsDrawnInItsRectangleWithItsTextAligned) {
         const QRect area = p.box.adjusted(p.border, p.border, -p.border, -p.border);
         const QRect ink = InkBox(shot, area, p.background);
         ASSERT_FALSE(ink.isEmpty()) << "no text";
-        const QFontMetrics fm(p.control->font());
+        const QFontMetrics fm(p.control.Font());
         const int leftGap = ink.left() - p.box.left();
         const int rightGap = p.box.right() - ink.right();
         const int topGap = ink.top() - p.box.top();

@@ -40,7 +40,7 @@ private:
 
 struct Named {
     const char* name;
-    QWidget* widget;
+    ui::Control control;
 };
 
 std::vector<Named> PanelControls(TForm1& f) {
@@ -50,15 +50,16 @@ std::vector<Named> PanelControls(TForm1& f) {
             {"BarCor", f.BarCor},   {"CorBas", f.CorBas},   {"TruCor", f.TruCor}, {"GrayPic", f.GrayPic}};
 }
 
-QRect InClient(TForm1& f, QWidget* w) {
-    return QRect(w->mapTo(f.Client(), QPoint()), w->size());
+QRect InClient(TForm1& f, const ui::Control& c) {
+    return ui::InClient(f.Client(), c);
 }
 
 // The panel control that holds the keyboard focus, if any.
 const Named* FocusHolder(const std::vector<Named>& controls) {
     const QWidget* focus = QApplication::focusWidget();
     for (const Named& c : controls)
-        if (focus && (focus == c.widget || c.widget->isAncestorOf(focus)))
+        if (focus && c.control.Widget() &&
+            (focus == c.control.Widget() || c.control.Widget()->isAncestorOf(focus)))
             return &c;
     return nullptr;
 }
@@ -113,12 +114,12 @@ TEST_P(RepaintTest, RepaintsOnlyTheControlsItChanges) {
     // redraws its caret as it blinks.
     std::vector<std::string> allowed = c.changed;
     for (const Named* holder : {focusBefore, focusAfter})
-        if (holder && (focusBefore != focusAfter || dynamic_cast<TEdit*>(holder->widget)))
+        if (holder && (focusBefore != focusAfter || dynamic_cast<TEdit*>(holder->control.Widget())))
             allowed.emplace_back(holder->name);
 
     QRegion allowedArea;
     for (const Named& control : controls) {
-        const QRect area = InClient(*form, control.widget);
+        const QRect area = InClient(*form, control.control);
         const bool isChanged = std::find(c.changed.begin(), c.changed.end(), control.name) != c.changed.end();
         if (isChanged) {
             EXPECT_FALSE(painted.intersected(area).isEmpty()) << control.name << " was not repainted";

@@ -16,8 +16,8 @@ namespace {
 
 using Report = std::pair<TScrollCode, int>;
 
-QAccessibleInterface* Face(QWidget* w) {
-    return QAccessible::queryAccessibleInterface(w);
+QAccessibleInterface* Face(QObject* control) {
+    return QAccessible::queryAccessibleInterface(control);
 }
 
 QStringList Actions(QAccessibleInterface* iface) {
@@ -168,7 +168,7 @@ TEST_F(AccessibleTest, PictureAreasAreChildrenPressedAtTheirMiddle) {
     EXPECT_EQ(second->role(), QAccessible::Button);
     EXPECT_EQ(second->parent(), picture);
     EXPECT_EQ(picture->indexOfChild(second), 1);
-    const QRect onScreen(image->mapToGlobal(QPoint(16, 16)), QSize(16, 8));
+    const QRect onScreen(image->ClientToScreen(QPoint(16, 16)), QSize(16, 8));
     EXPECT_EQ(second->rect(), onScreen);
     EXPECT_EQ(picture->childAt(onScreen.center().x(), onScreen.center().y()), second);
     EXPECT_FALSE(second->state().focusable);
@@ -223,7 +223,7 @@ TEST_F(AccessibleTest, CaptionAndBoxAreLinkedBothWays) {
 
 // Only the boxes and bars take the focus; the other controls never offer it.
 TEST_F(AccessibleTest, FocusIsOfferedOnlyWhereTheKeyboardBringsIt) {
-    for (QWidget* w : std::initializer_list<QWidget*>{label, image, bevel, panel, inner, form.get()}) {
+    for (QObject* w : std::initializer_list<QObject*>{label, image, bevel, panel, inner, form.get()}) {
         EXPECT_FALSE(Actions(Face(w)).contains(QAccessibleActionInterface::setFocusAction()));
         EXPECT_FALSE(Face(w)->state().focusable);
     }

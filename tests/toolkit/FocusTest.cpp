@@ -12,8 +12,9 @@ TEST_F(ToolkitTest, PressOnControlsThatTakeNoFocusKeepsTheBoxFocused) {
     edit1->OnExit = [&](TObject*) { ++exits; };
     ui::Click(edit1);
     ui::Type(edit1, "12");
-    for (QWidget* w : std::initializer_list<QWidget*>{button, label, image, bevel, inner, panel}) {
-        SCOPED_TRACE(w->metaObject()->className());
+    for (const ui::Control& w :
+         std::initializer_list<ui::Control>{button, label, image, bevel, inner, panel}) {
+        SCOPED_TRACE(w.Kind());
         ui::Click(w, QPoint(2, 2));
         ui::Click(w, QPoint(2, 2), Qt::RightButton);
         EXPECT_TRUE(edit1->hasFocus());

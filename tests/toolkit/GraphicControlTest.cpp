@@ -1,5 +1,6 @@
 #include <QFontInfo>
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <functional>
 #include <initializer_list>
@@ -169,14 +170,14 @@ TEST_F(ToolkitTest, ALostHoldEndsAsIfReleasedWhereThePointerWasLastSeen) {
 TEST_F(ToolkitTest, SpeedButtonWhoseHoldIsLostDoesNotClick) {
     int clicks = 0;
     button->OnClick = [&](TObject*) { ++clicks; };
-    const QImage up = button->grab().toImage();
+    const QImage up = ui::Grab(button);
     ui::Press(button, QPoint(5, 5));
-    ASSERT_NE(button->grab().toImage(), up) << "not drawn down while held";
+    ASSERT_NE(ui::Grab(button), up) << "not drawn down while held";
     ui::LoseRelease();
     ui::MoveTo(button, QPoint(6, 6));
     ui::MoveTo(button, QPoint(7, 6));
     EXPECT_EQ(clicks, 0);
-    EXPECT_EQ(button->grab().toImage(), up) << "still drawn down";
+    EXPECT_EQ(ui::Grab(button), up) << "still drawn down";
     ui::Click(button);
     EXPECT_EQ(clicks, 1);
 }
@@ -209,7 +210,7 @@ TEST_F(ToolkitTest, StretchedImageEnlargesByWholePixels) {
     pic.setPixelColor(1, 0, Qt::blue);
     image->SetStretch(true);
     image->SetPicture(pic);
-    const QImage shown = image->grab().toImage();
+    const QImage shown = ui::Grab(image);
     EXPECT_EQ(shown.pixelColor(15, 31), QColor(Qt::red));
     EXPECT_EQ(shown.pixelColor(16, 0), QColor(Qt::blue));
 }
@@ -219,10 +220,10 @@ TEST_F(ToolkitTest, LabelPaintsOpaqueBackgroundAndWrapsAtWords) {
     label->SetFont({QStringLiteral("Arial"), 11, TFontStyle::fsBold, clWhite});
     label->SetCaption(QStringLiteral("one two three four five six"));
     label->SetBounds(5, 5, 60, 60);
-    const QImage shown = label->grab().toImage();
+    const QImage shown = ui::Grab(label);
     EXPECT_EQ(shown.pixelColor(59, 59), QColor(0, 128, 128));
     // Text reaches the second line: some white pixels lie below the first line's height.
-    const int lineHeight = QFontMetrics(label->font()).height();
+    const int lineHeight = QFontMetrics(ToQFont(label->Font())).height();
     bool secondLine = false;
     for (int y = lineHeight; y < 2 * lineHeight && !secondLine; ++y)
         for (int x = 0; x < 60; ++x)
@@ -234,8 +235,9 @@ TEST_F(ToolkitTest, AutoSizedLabelShowsItsWholeCaptionOnOneLine) {
     auto* l = new TLabel(form->Client());
     l->SetFont({QStringLiteral("Arial"), 11, TFontStyle::fsRegular, clBlack});
     l->SetCaption(QStringLiteral("VOXA online de setembro 97"));
-    EXPECT_EQ(l->Height(), QFontMetrics(l->font()).height());
-    EXPECT_GE(l->Width(), QFontMetrics(l->font()).horizontalAdvance(l->Caption()));
+    const QFont f = ToQFont(l->Font());
+    EXPECT_EQ(l->Height(), QFontMetrics(f).height());
+    EXPECT_GE(l->Width(), QFontMetrics(f).horizontalAdvance(l->Caption()));
 }
 
 // "System" is the desktop's sans-serif face, as fontconfig chooses it: the same face Qt finds for
@@ -259,15 +261,16 @@ TEST(SystemFont, IsTheDesktopsSansSerifFace) {
 }
 
 TEST_F(ToolkitTest, GlyphShowsTheFaceWhereItsBottomLeftColourStands) {
-    QPalette pal = button->palette();
+    // The button draws in its parent's palette.
+    QPalette pal = panel->palette();
     pal.setColor(QPalette::Button, QColor(10, 200, 30));
-    button->setPalette(pal);
+    panel->setPalette(pal);
     button->SetCaption(QString());
     QImage glyph(5, 5, QImage::Format_RGB32);
     glyph.fill(QColor(192, 192, 192));
     glyph.setPixelColor(2, 2, Qt::black);
     button->SetGlyph(glyph);
-    const QImage shown = button->grab().toImage();
+    const QImage shown = ui::Grab(button);
     int silver = 0;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
@@ -279,7 +282,8 @@ TEST_F(ToolkitTest, GlyphShowsTheFaceWhereItsBottomLeftColourStands) {
 }
 
 // Controls that Qt is told fill their whole rectangle must do so, in every state, or whatever lay
-// there before would show through: drawn over two different backgrounds they look the same.
+// there before would show through: drawn over two different backgrounds they look the same. The
+// label and the button fill theirs too, so that what their parent paints beneath never shows.
 TEST_F(ToolkitTest, OpaqueControlsPaintEveryPixel) {
     edit1->SetText(QStringLiteral("12"));
     button->SetGlyph([] {
@@ -294,13 +298,23 @@ TEST_F(ToolkitTest, OpaqueControlsPaintEveryPixel) {
         w->render(&img, QPoint(), QRegion(), QWidget::RenderFlags());
         return img;
     };
+    const auto paint = [](const TGraphicControl* c, QColor under) {
+        QImage img(c->BoundsRect().size(), QImage::Format_RGB32);
+        img.fill(under);
+        QPainter p(&img);
+        c->Paint(p);
+        return img;
+    };
     const auto check = [&](const char* state) {
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{form->Client(), panel, inner, label, button, edit1, bar}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{form->Client(), panel, inner, edit1, bar}) {
             ASSERT_TRUE(w->testAttribute(Qt::WA_OpaquePaintEvent)) << w->metaObject()->className();
             EXPECT_EQ(look(w, Qt::magenta), look(w, Qt::green))
                 << w->metaObject()->className() << " lets the background through, " << state;
         }
+        for (const TGraphicControl* c : std::initializer_list<const TGraphicControl*>{label, button})
+            EXPECT_EQ(paint(c, Qt::magenta), paint(c, Qt::green))
+                << ui::Control(const_cast<TGraphicControl*>(c)).Kind() << " lets the background through, "
+                << state;
     };
     check("plain");
     ui::Click(edit1);

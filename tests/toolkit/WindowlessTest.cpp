@@ -1,0 +1,156 @@
+// Windowless controls live in their windowed parent: it paints them, hands them the mouse and
+// shows their cursor, and assistive technology finds them among its children in order of creation.
+
+#include <QAccessible>
+#include <QPaintEvent>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ToolkitFixture.h"
+
+namespace {
+
+// The regions painted in a widget and everything inside it, in that widget's coordinates.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* top) : top_(top) { qApp->installEventFilter(this); }
+    ~PaintRecorder() override { qApp->removeEventFilter(this); }
+    PaintRecorder(const PaintRecorder&) = delete;
+    PaintRecorder& operator=(const PaintRecorder&) = delete;
+
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (w == top_ || top_->isAncestorOf(w))
+                painted += static_cast<QPaintEvent*>(e)->region().translated(w->mapTo(top_, QPoint()));
+        }
+        return false;
+    }
+
+private:
+    QWidget* top_;
+};
+
+} // namespace
+
+// A change from code repaints the control's rectangle and nothing else; a move repaints where it
+// was and where it is.
+TEST_F(ToolkitTest, ChangeToAWindowlessControlRepaintsOnlyItsRectangle) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<QRect> allowed; // in the panel
+    };
+    const QRect labelAt(5, 5, 100, 15);
+    const QRect buttonAt(5, 30, 40, 20);
+    const Case cases[] = {
+        {"label caption", [&] { label->SetCaption(QStringLiteral("new")); }, {labelAt}},
+        {"label colour", [&] { label->SetColor(clTeal); }, {labelAt}},
+        {"label font colour", [&] { label->SetFontColor(clRed); }, {labelAt}},
+        {"button caption", [&] { button->SetCaption(QStringLiteral("X")); }, {buttonAt}},
+        {"image picture", [&] { image->SetPicture(QImage()); }, {QRect(60, 30, 32, 32)}},
+        {"bevel style", [&] { bevel->SetStyle(TBevelCut::bvRaised); }, {QRect(100, 30, 20, 20)}},
+        {"button moved", [&] { button->SetBounds(150, 150, 40, 20); }, {buttonAt, QRect(150, 150, 40, 20)}},
+        {"button hidden", [&] { button->SetVisible(false); }, {QRect(150, 150, 40, 20)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::Settle();
+        QRegion painted;
+        {
+            PaintRecorder recorder(panel);
+            c.change();
+            ui::Settle();
+            painted = recorder.painted;
+        }
+        QRegion allowed;
+        for (const QRect& r : c.allowed)
+            allowed += r;
+        EXPECT_FALSE(painted.isEmpty()) << "nothing repainted";
+        EXPECT_TRUE(painted.subtracted(allowed).isEmpty());
+    }
+}
+
+// A press goes to the topmost visible windowless control under the pointer; a windowed control
+// lies above every windowless one, whichever was made first.
+TEST_F(ToolkitTest, PressGoesToTheTopmostControlUnderThePointer) {
+    auto* under = new TLabel(panel);
+    under->SetAutoSize(false);
+    under->SetBounds(150, 130, 40, 40);
+    auto* over = new TLabel(panel);
+    over->SetAutoSize(false);
+    over->SetBounds(170, 150, 40, 40);
+    // Made after the box, still below it.
+    auto* belowBox = new TLabel(panel);
+    belowBox->SetAutoSize(false);
+    belowBox->SetBounds(0, 75, 100, 30);
+    std::string got;
+    for (const auto& [control, name] :
+         {std::pair<TGraphicControl*, const char*>{under, "under"}, {over, "over"}, {belowBox, "belowBox"}})
+        control->OnMouseDown = [&got, name = name](TObject*, TMouseButton, TShiftState, int, int) {
+            got = name;
+        };
+    const struct {
+        QPoint at; // in the panel
+        const char* receiver;
+    } cases[] = {{{155, 135}, "under"}, {{180, 160}, "over"}, {{205, 185}, "over"}, {{2, 102}, "belowBox"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.receiver);
+        got.clear();
+        ui::Click(panel, c.at);
+        EXPECT_EQ(got, c.receiver);
+    }
+    // Over the box the press is the box's.
+    got.clear();
+    ui::Click(panel, QPoint(10, 85));
+    EXPECT_EQ(got, "");
+    EXPECT_TRUE(edit1->hasFocus());
+    // A hidden control takes nothing; the one beneath it does.
+    over->SetVisible(false);
+    ui::Click(panel, QPoint(180, 160));
+    EXPECT_EQ(got, "under");
+}
+
+// The pointer takes the shape of the windowless control under it, and the parent's own arrow
+// elsewhere; a windowed control keeps its own shape.
+TEST_F(ToolkitTest, CursorFollowsTheWindowlessControlUnderThePointer) {
+    image->SetCursor(TCursor::crCross);
+    ui::MoveTo(image, QPoint(3, 3));
+    EXPECT_EQ(panel->cursor().shape(), Qt::CrossCursor);
+    ui::MoveTo(label, QPoint(3, 3));
+    EXPECT_EQ(panel->cursor().shape(), Qt::ArrowCursor);
+    ui::MoveTo(image, QPoint(5, 5));
+    EXPECT_EQ(panel->cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(bar->cursor().shape(), Qt::ArrowCursor) << "the bar took the picture's cursor";
+    ui::MoveTo(panel, QPoint(290, 190));
+    EXPECT_EQ(panel->cursor().shape(), Qt::ArrowCursor);
+}
+
+// Assistive technology finds the windowless controls as children of their parent, in order of
+// creation among its windowed ones, each leading back to its parent.
+TEST_F(ToolkitTest, WindowlessControlsAreChildrenOfTheirParentsInterface) {
+    QAccessibleInterface* parent = QAccessible::queryAccessibleInterface(panel);
+    ASSERT_NE(parent, nullptr);
+    const std::vector<QObject*> order{label, button, image, bevel, edit1, edit2, bar, inner};
+    ASSERT_EQ(parent->childCount(), static_cast<int>(order.size()));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        SCOPED_TRACE(i);
+        QAccessibleInterface* child = parent->child(static_cast<int>(i));
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->object(), order[i]);
+        EXPECT_EQ(child->parent(), parent);
+        EXPECT_EQ(parent->indexOfChild(child), static_cast<int>(i));
+    }
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+    EXPECT_EQ(face->rect(), QRect(panel->mapToGlobal(QPoint(5, 30)), QSize(40, 20)));
+    EXPECT_EQ(parent->childAt(face->rect().center().x(), face->rect().center().y()), face);
+    const QPoint box = edit1->mapToGlobal(edit1->rect().center());
+    EXPECT_EQ(parent->childAt(box.x(), box.y()), QAccessible::queryAccessibleInterface(edit1));
+    EXPECT_FALSE(face->state().invisible);
+    button->SetVisible(false);
+    EXPECT_TRUE(face->state().invisible);
+}
