@@ -10,33 +10,10 @@
 #include <vector>
 
 #include "FormFixture.h"
+#include "PaintRecorder.h"
 #include "SelectorPoints.h"
 
 namespace {
-
-// Collects the regions painted in the client area and in every widget inside it.
-class PaintRecorder : public QObject {
-public:
-    explicit PaintRecorder(QWidget* client) : client_(client) { qApp->installEventFilter(this); }
-    ~PaintRecorder() override { qApp->removeEventFilter(this); }
-    PaintRecorder(const PaintRecorder&) = delete;
-    PaintRecorder& operator=(const PaintRecorder&) = delete;
-
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint && o->isWidgetType()) {
-            auto* w = static_cast<QWidget*>(o);
-            if (w == client_ || client_->isAncestorOf(w))
-                painted += static_cast<QPaintEvent*>(e)->region().translated(w->mapTo(client_, QPoint()));
-        }
-        return false;
-    }
-
-private:
-    QWidget* client_;
-};
 
 struct Named {
     const char* name;

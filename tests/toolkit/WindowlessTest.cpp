@@ -7,35 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "PaintRecorder.h"
 #include "ToolkitFixture.h"
-
-namespace {
-
-// The regions painted in a widget and everything inside it, in that widget's coordinates.
-class PaintRecorder : public QObject {
-public:
-    explicit PaintRecorder(QWidget* top) : top_(top) { qApp->installEventFilter(this); }
-    ~PaintRecorder() override { qApp->removeEventFilter(this); }
-    PaintRecorder(const PaintRecorder&) = delete;
-    PaintRecorder& operator=(const PaintRecorder&) = delete;
-
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint && o->isWidgetType()) {
-            auto* w = static_cast<QWidget*>(o);
-            if (w == top_ || top_->isAncestorOf(w))
-                painted += static_cast<QPaintEvent*>(e)->region().translated(w->mapTo(top_, QPoint()));
-        }
-        return false;
-    }
-
-private:
-    QWidget* top_;
-};
-
-} // namespace
 
 // A change from code repaints the control's rectangle and nothing else; a move repaints where it
 // was and where it is.
