@@ -71,7 +71,7 @@ private:
     mutable bool faceOnly_ = false; // an arrow button's face is being drawn, without its arrow
 };
 
-TScrollBar::TScrollBar(QWidget* parent, Qt::Orientation kind) : TControlOf<QScrollBar>(parent) {
+TScrollBar::TScrollBar(QWidget* parent) : TControlOf<QScrollBar>(parent) {
     static QPointer<PartialStyle> partial;
     if (!partial) {
         // Over a fresh instance of the application's style (without one Qt would pick its own
@@ -80,7 +80,7 @@ TScrollBar::TScrollBar(QWidget* parent, Qt::Orientation kind) : TControlOf<QScro
         partial->setParent(QCoreApplication::instance());
     }
     setStyle(partial);
-    setOrientation(kind);
+    setOrientation(Qt::Horizontal);
     setFocusPolicy(Qt::StrongFocus);
     // Qt's context menu would move the bar without a scroll action ("Scroll here" sets the value
     // directly), and the colour would not follow; the bar has no menu.

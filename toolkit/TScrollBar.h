@@ -11,7 +11,8 @@
 
 class TScrollBar : public TControlOf<QScrollBar> {
 public:
-    explicit TScrollBar(QWidget* parent, Qt::Orientation kind = Qt::Horizontal);
+    // A bar starts horizontal; SetKind makes it upright.
+    explicit TScrollBar(QWidget* parent);
 
     TScrollBarKind Kind() const {
         return orientation() == Qt::Horizontal ? TScrollBarKind::sbHorizontal : TScrollBarKind::sbVertical;

@@ -287,20 +287,21 @@ TEST_F(ToolkitTest, ScrollBarArrowsAreCentredTrianglesPointingOutwards) {
     struct Size {
         const char* name;
         QSize size;
-        Qt::Orientation orientation;
+        TScrollBarKind kind;
     };
-    const Size sizes[] = {{"value bar, 70 x 10", {70, 10}, Qt::Horizontal},
-                          {"brightness bar, 85 x 12", {85, 12}, Qt::Horizontal},
-                          {"upright, 12 x 85", {12, 85}, Qt::Vertical}};
+    const Size sizes[] = {{"value bar, 70 x 10", {70, 10}, TScrollBarKind::sbHorizontal},
+                          {"brightness bar, 85 x 12", {85, 12}, TScrollBarKind::sbHorizontal},
+                          {"upright, 12 x 85", {12, 85}, TScrollBarKind::sbVertical}};
     for (const Size& size : sizes) {
         SCOPED_TRACE(size.name);
-        TScrollBar b(panel, size.orientation);
+        TScrollBar b(panel);
+        b.SetKind(size.kind);
         b.SetBounds(20, 20, size.size.width(), size.size.height());
         b.SetRange(0, 255);
         b.SetLargeChange(16);
         b.show();
         b.raise();
-        const bool horizontal = size.orientation == Qt::Horizontal;
+        const bool horizontal = size.kind == TScrollBarKind::sbHorizontal;
         const QRect sub = ui::ScrollBarPart(&b, QStyle::SC_ScrollBarSubLine);
         const QRect add = ui::ScrollBarPart(&b, QStyle::SC_ScrollBarAddLine);
         ASSERT_EQ(horizontal ? sub.height() : sub.width(),
