@@ -7,11 +7,13 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "TBoundsSetters.h"
+
 // Gives the keyboard focus to the window itself when the focus lies inside w, so that an edit box
 // about to be hidden is left (and reports it) before it disappears.
 void MoveFocusOutOf(QWidget* w);
 
-template <class QtBase> class TControlOf : public QtBase {
+template <class QtBase> class TControlOf : public QtBase, public TBoundsSetters<TControlOf<QtBase>> {
 public:
     explicit TControlOf(QWidget* parent) : QtBase(parent) {}
 
@@ -20,15 +22,6 @@ public:
     int Width() const { return this->width(); }
     int Height() const { return this->height(); }
     bool Visible() const { return this->isVisibleTo(this->parentWidget()); }
-
-    void SetLeft(std::int16_t v) { SetBounds(v, static_cast<std::int16_t>(Top()), Width(), Height()); }
-    void SetTop(std::int16_t v) { SetBounds(static_cast<std::int16_t>(Left()), v, Width(), Height()); }
-    void SetWidth(int v) {
-        SetBounds(static_cast<std::int16_t>(Left()), static_cast<std::int16_t>(Top()), v, Height());
-    }
-    void SetHeight(int v) {
-        SetBounds(static_cast<std::int16_t>(Left()), static_cast<std::int16_t>(Top()), Width(), v);
-    }
 
     void SetBounds(std::int16_t left, std::int16_t top, int width, int height) {
         if (this->geometry() == QRect(left, top, width, height))

@@ -19,6 +19,7 @@
 #include <QWindow>
 #include <cstdint>
 
+#include "TBoundsSetters.h"
 #include "TTypes.h"
 
 class QMouseEvent;
@@ -27,7 +28,7 @@ class QPalette;
 class QWidget;
 class TGraphicHost;
 
-class TGraphicControl : public QObject {
+class TGraphicControl : public QObject, public TBoundsSetters<TGraphicControl> {
 public:
     explicit TGraphicControl(QWidget* parent);
     ~TGraphicControl() override;
@@ -38,14 +39,6 @@ public:
     int Height() const { return bounds_.height(); }
     bool Visible() const { return visible_; }
 
-    void SetLeft(std::int16_t v) { SetBounds(v, static_cast<std::int16_t>(Top()), Width(), Height()); }
-    void SetTop(std::int16_t v) { SetBounds(static_cast<std::int16_t>(Left()), v, Width(), Height()); }
-    void SetWidth(int v) {
-        SetBounds(static_cast<std::int16_t>(Left()), static_cast<std::int16_t>(Top()), v, Height());
-    }
-    void SetHeight(int v) {
-        SetBounds(static_cast<std::int16_t>(Left()), static_cast<std::int16_t>(Top()), Width(), v);
-    }
     void SetBounds(std::int16_t left, std::int16_t top, int width, int height);
     void SetVisible(bool v);
 
