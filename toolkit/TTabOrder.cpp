@@ -12,6 +12,11 @@ struct TabPlace {
     std::vector<QWidget*> stops;
 };
 
+auto FindPlace(std::vector<TabPlace>& places, const QWidget* control) {
+    return std::find_if(places.begin(), places.end(),
+                        [control](const TabPlace& p) { return p.child == control; });
+}
+
 // The parent's places in the order in which Tab reaches them from the parent.
 std::vector<TabPlace> TabPlaces(const QWidget* parent) {
     std::vector<TabPlace> places;
@@ -24,19 +29,13 @@ std::vector<TabPlace> TabPlaces(const QWidget* parent) {
             child = child->parentWidget();
         if (child == nullptr)
             continue;
-        const auto place = std::find_if(places.begin(), places.end(),
-                                        [child](const TabPlace& p) { return p.child == child; });
+        const auto place = FindPlace(places, child);
         if (place == places.end())
             places.push_back({child, {w}});
         else
             place->stops.push_back(w);
     }
     return places;
-}
-
-auto FindPlace(std::vector<TabPlace>& places, const QWidget* control) {
-    return std::find_if(places.begin(), places.end(),
-                        [control](const TabPlace& p) { return p.child == control; });
 }
 
 } // namespace
