@@ -124,10 +124,6 @@ void TEdit::keyPressEvent(QKeyEvent* e) {
         }
     }
     QLineEdit::keyPressEvent(e);
-    // A key typed into the box stays there, also one the box does nothing with (Up, Down, the page
-    // keys): passed on, it would scroll the window. The menu key goes on to open the box's menu.
-    if (e->key() != Qt::Key_Menu)
-        e->accept();
 }
 
 void TEdit::keyReleaseEvent(QKeyEvent* e) {

@@ -1,11 +1,10 @@
 #pragma once
 // A single-line edit box with a plain one-pixel border. Besides the platform's ordinary editing
-// it reports each typed character before the box processes it, and keeps every key typed into it
-// from reaching the window (which would scroll by the arrow and page keys); and it reports its exit: the
-// focus leaving it for another control of the window, or for the window itself when the box is hidden.
-// Leaving for another application or for the box's own context menu is not an exit. A click that moves the
-// focus out of the box while the window is inactive is an exit too, reported before the click acts, as if the
-// window had been activated first.
+// it reports each typed character before the box processes it, and its exit: the focus leaving
+// it for another control of the window, or for the window itself when the box is hidden. Leaving
+// for another application or for the box's own context menu is not an exit. A click that moves
+// the focus out of the box while the window is inactive is an exit too, reported before the click
+// acts, as if the window had been activated first.
 
 #include <QLineEdit>
 
