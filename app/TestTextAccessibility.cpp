@@ -1,7 +1,6 @@
 // The test text for assistive technology: its name, and a description of its ink, its paper and
 // the contrast between them, renewed whenever the chosen colours are applied.
 
-#include <QColor>
 #include <cmath>
 
 #include "Accessibility.h"
@@ -10,11 +9,6 @@
 #include "TAccessible.h"
 
 namespace {
-
-TColor Resolved(TColor colour, const QPalette& palette) {
-    const QColor c = ToQColor(colour, palette);
-    return RGBColor(c.red(), c.green(), c.blue());
-}
 
 // Two decimals at most, cut rather than rounded so that a pair never appears to pass a threshold
 // it misses; written with a decimal comma.
@@ -38,8 +32,8 @@ void TForm1::NameMainControls() {
 }
 
 void TForm1::DescribeTestText() {
-    const TColor ink = Resolved(LabTest->Font().Color, palette());
-    const TColor paper = Resolved(LabTest->Color(), palette());
+    const TColor ink = ColorToRGB(LabTest->Font().Color);
+    const TColor paper = ColorToRGB(LabTest->Color());
     LabTest->SetAccessibleDescription(QStringLiteral("\"%1\": tinta %2; papel %3; contraste %4")
                                           .arg(LabTest->Caption(), ColourWords(ink), ColourWords(paper),
                                                RatioWords(ContrastRatio(ink, paper))));

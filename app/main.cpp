@@ -9,7 +9,7 @@ int main() {
     application.SetIcon(MainIcon());
     TForm1 form;
     Form1 = &form;
-    form.show();
+    form.Show();
     const int code = application.Run();
     Form1 = nullptr;
     return code;

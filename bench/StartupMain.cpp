@@ -11,7 +11,7 @@ int main() {
     TForm1 form;
     Form1 = &form;
     QuitAfterFirstFrame quit(form);
-    form.show();
+    form.Show();
     const int code = application.Run();
     Form1 = nullptr;
     return code;

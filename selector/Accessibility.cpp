@@ -58,9 +58,9 @@ void TSelector::NameSelectorControls() {
         if (e.role != QAccessible::EditableText && e.role != QAccessible::ScrollBar)
             SetAccessibleRole(e.control, e.role);
     }
-    EdtRed->setAccessibleDescription(QStringLiteral("Vermelho, de 0 a 255"));
-    EdtGreen->setAccessibleDescription(QStringLiteral("Verde, de 0 a 255"));
-    EdtBlue->setAccessibleDescription(QStringLiteral("Azul, de 0 a 255"));
+    SetAccessibleDescription(EdtRed, QStringLiteral("Vermelho, de 0 a 255"));
+    SetAccessibleDescription(EdtGreen, QStringLiteral("Verde, de 0 a 255"));
+    SetAccessibleDescription(EdtBlue, QStringLiteral("Azul, de 0 a 255"));
     SetAccessibleLabel(EdtRed, LabRed);
     SetAccessibleLabel(EdtGreen, LabGreen);
     SetAccessibleLabel(EdtBlue, LabBlue);
@@ -79,6 +79,6 @@ void TSelector::NameSelectorControls() {
 }
 
 void TSelector::DescribeSwatches() {
-    QuePap->setAccessibleDescription(ColourWords(Paper));
-    QueInk->setAccessibleDescription(ColourWords(Ink));
+    SetAccessibleDescription(QuePap, ColourWords(Paper));
+    SetAccessibleDescription(QueInk, ColourWords(Ink));
 }

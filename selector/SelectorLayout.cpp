@@ -69,7 +69,7 @@ TSelector::~TSelector() {
 
 void TSelector::CreateSelectorControls() {
     Mivelo = new TPanel(Client());
-    Mivelo->setVisible(false);
+    Mivelo->SetVisible(false);
     Mivelo->SetBounds(177, 130, 304, 122);
     Mivelo->SetBevelOuter(TBevelCut::bvRaised);
     // Every control on the panel that shows text has a font of its own. A box lays its text out

@@ -39,6 +39,11 @@ private:
 
 } // namespace
 
+TColor TForm::ColorToRGB(TColor color) const {
+    const QColor c = ToQColor(color, palette());
+    return RGBColor(c.red(), c.green(), c.blue());
+}
+
 TForm::TForm() : client_(new TClientArea(color_)) {
     setFrameShape(QFrame::NoFrame);
     // Neither the window nor its client area takes the focus from a control on a click; the

@@ -20,6 +20,9 @@ public:
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
 
+    // Puts the window on the screen.
+    void Show() { show(); }
+
     // Places the window so that its frame's top-left corner is at (left, top) on the screen.
     void SetPosition(int left, int top) { move(left, top); }
 
@@ -32,6 +35,10 @@ public:
 
     const TFont& Font() const { return font_; }
     void SetFont(const TFont& font);
+
+    // The colour as the window shows it, in plain red, green and blue: a system colour resolved
+    // against the window's colour scheme, any other colour by its low 24 bits.
+    TColor ColorToRGB(TColor color) const;
 
 protected:
     bool event(QEvent* e) override;

@@ -74,6 +74,23 @@ TEST_F(ToolkitTest, NoKeyScrollsTheWindow) {
     }
 }
 
+// System colours come out as the window's scheme shows them, in plain channels that a program
+// can compare and describe; fixed colours keep their channels and lose the top byte.
+TEST_F(ToolkitTest, ColorToRGBResolvesSystemColoursAgainstTheWindowsScheme) {
+    QPalette scheme = form->palette();
+    scheme.setColor(QPalette::Button, QColor(12, 34, 56));
+    scheme.setColor(QPalette::WindowText, QColor(200, 100, 50));
+    form->setPalette(scheme);
+    const struct {
+        TColor given, expected;
+    } cases[] = {
+        {clBtnFace, RGBColor(12, 34, 56)},      {clWindowText, RGBColor(200, 100, 50)}, {clTeal, clTeal},
+        {RGBColor(1, 2, 3), RGBColor(1, 2, 3)}, {0x12030201, RGBColor(1, 2, 3)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(form->ColorToRGB(c.given), c.expected) << std::hex << c.given;
+}
+
 TEST(ApplicationTitle, ComesFromTheProgramFileName) {
     EXPECT_EQ(TitleFromProgramPath(QStringLiteral("/usr/bin/mivelo")), QStringLiteral("Mivelo"));
     EXPECT_EQ(TitleFromProgramPath(QStringLiteral("/opt/MIVELO.bin")), QStringLiteral("Mivelo"));
