@@ -46,6 +46,10 @@ TColor TForm::ColorToRGB(TColor color) const {
 
 TForm::TForm() : client_(new TClientArea(color_)) {
     setFrameShape(QFrame::NoFrame);
+    // The window's controls stand where the program puts them and its texts read left to right,
+    // whatever the user's language: Qt would mirror them for a right-to-left one. Menus that the
+    // controls open are windows of their own and still follow the language.
+    setLayoutDirection(Qt::LeftToRight);
     // Neither the window nor its client area takes the focus from a control on a click; the
     // window is given the focus only when a hidden control gives it up.
     setFocusPolicy(Qt::NoFocus);

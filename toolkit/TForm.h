@@ -2,7 +2,8 @@
 // A top-level window whose client area holds the program's controls. It scrolls its whole content
 // automatically: when a visible control reaches beyond the right or bottom edge of the client area
 // a scroll bar for that direction appears, and it goes again when nothing reaches beyond.
-// It scrolls by its scroll bars only, never by keys. Minimised, and in task lists that show icon
+// It scrolls by its scroll bars only, never by keys. It is laid out left to right in every
+// language. Minimised, and in task lists that show icon
 // names, the window is named after the application's title, whatever its caption.
 
 #include <QScrollArea>

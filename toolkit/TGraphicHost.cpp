@@ -58,6 +58,9 @@ TGraphicControl* TGraphicHost::ControlAt(QPoint p) const {
 }
 
 void TGraphicHost::PaintControls(QPainter& p, const QRegion& region) const {
+    // The controls' texts read the way their parent is laid out; a painter starts with the
+    // application's direction, which a right-to-left language turns.
+    p.setLayoutDirection(parent_->layoutDirection());
     for (const TGraphicControl* c : controls_) {
         const QRect bounds = c->BoundsRect();
         if (!c->Visible() || bounds.isEmpty() || !region.intersects(bounds))

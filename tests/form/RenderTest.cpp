@@ -79,6 +79,24 @@ TEST_F(FormTest, TestTextTakesInkAndPaperWhenApplied) {
     EXPECT_TRUE(inkInRows(40 + 36, 40 + 71));
 }
 
+// A right-to-left language changes nothing in the window: its controls stand where they were and
+// its texts read left to right. Qt turns the application's direction when it loads the translation
+// of such a language, as here.
+TEST_F(FormTest, ARightToLeftLanguageLeavesTheWindowAsLaidOut) {
+    OpenPanel();
+    const QImage leftToRight = form->Client()->grab().toImage();
+    const Qt::LayoutDirection was = QGuiApplication::layoutDirection();
+    struct Restore {
+        Qt::LayoutDirection direction;
+        ~Restore() { QGuiApplication::setLayoutDirection(direction); }
+    } restore{was};
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    form = std::make_unique<TForm1>();
+    ASSERT_TRUE(ui::ShowAndActivate(form.get()));
+    OpenPanel();
+    EXPECT_TRUE(form->Client()->grab().toImage() == leftToRight);
+}
+
 TEST_F(FormTest, MainWindowLabelsStandWhereLaidOut) {
     const QImage shot = form->Client()->grab().toImage();
     // Text is antialiased: its stems come close to the font colour.
