@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Process.h"
+#include "TestLocale.h"
 #include "VirtualServer.h"
 #include "XSession.h"
 
@@ -652,6 +653,7 @@ TEST_F(AssistiveClient, BoxTextPaletteCellSwapAndCloseMark) {
 } // namespace
 
 int main(int argc, char** argv) {
+    PinTestLocale();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new SessionEnvironment);
     return RUN_ALL_TESTS();

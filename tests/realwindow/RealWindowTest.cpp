@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "Pictures.h"
+#include "TestLocale.h"
 #include "VirtualServer.h"
 #include "XSession.h"
 
@@ -685,6 +686,7 @@ TEST_F(RealWindow, ClosingTheWindowWithThePanelOpenAndABoxFocusedExitsWithZero) 
 } // namespace
 
 int main(int argc, char** argv) {
+    PinTestLocale();
     testing::InitGoogleTest(&argc, argv);
     testing::AddGlobalTestEnvironment(new XServerEnvironment);
     return RUN_ALL_TESTS();

@@ -1,5 +1,5 @@
-// Entry point of the Qt test programs: one QApplication, the program's look, the offscreen
-// platform unless another one is asked for.
+// Entry point of the Qt test programs: the tests' locale, one QApplication, the program's look, the
+// offscreen platform unless another one is asked for.
 
 #include <QApplication>
 #include <cstdio>
@@ -7,6 +7,7 @@
 
 #include "TAccessible.h"
 #include "TApplication.h"
+#include "TestLocale.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 } // namespace
 
 int main(int argc, char** argv) {
+    PinTestLocale();
     ::testing::InitGoogleTest(&argc, argv);
     qtDefaultHandler = qInstallMessageHandler(QuietHandler);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
