@@ -146,6 +146,9 @@ void StartHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 // would otherwise scale the whole window on a high-resolution display.
 std::unique_ptr<QApplication> MakeQtApplication() {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // Qt still honours the scale factors that a desktop exports for a high-resolution screen.
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
     const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
     if (!wayland.isEmpty() && !wayland.startsWith(QLatin1Char('/')) &&
         qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {

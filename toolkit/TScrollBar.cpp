@@ -19,7 +19,7 @@
 // whatever the repaint covers; the arrow buttons cost most. This style, over the application's
 // own, leaves out the parts that lie wholly outside the region being repainted. Qt's bar keeps
 // deciding how each part looks (pressed, focused), so the pixels are the same. It also draws the
-// arrows on the arrow buttons itself.
+// arrows on the arrow buttons itself, and keeps the thumb's shortest length in pixels.
 class TScrollBar::PartialStyle : public QProxyStyle {
 public:
     explicit PartialStyle(QStyle* base) : QProxyStyle(base) {}
@@ -65,6 +65,15 @@ public:
                           pe == PE_IndicatorArrowUp || pe == PE_IndicatorArrowDown))
             return;
         QProxyStyle::drawPrimitive(pe, opt, p, w);
+    }
+
+    // The thumb's shortest length as the classic style has it at 96 dots per inch. The style would
+    // scale it by the screen's logical resolution, which a desktop raises for larger text; the
+    // bars are laid out in pixels.
+    int pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const override {
+        if (m == PM_ScrollBarSliderMin && dynamic_cast<const TScrollBar*>(w))
+            return 9;
+        return QProxyStyle::pixelMetric(m, opt, w);
     }
 
 private:

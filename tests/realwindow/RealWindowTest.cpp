@@ -161,10 +161,16 @@ protected:
         ASSERT_NE(gX, nullptr) << "no X server";
         x_ = gX;
         Park();
+        ASSERT_NO_FATAL_FAILURE(StartProgram({}));
+    }
+
+    // Starts the program with these variables on top of the display's, and waits until its
+    // window is drawn and has the keyboard.
+    void StartProgram(const std::vector<std::string>& env) {
+        std::vector<std::string> all{"DISPLAY=" + gServer->Display(), "QT_QPA_PLATFORM=xcb"};
+        all.insert(all.end(), env.begin(), env.end());
         std::string error;
-        ASSERT_TRUE(program_.Start(MIVELO_PROGRAM, {},
-                                   {"DISPLAY=" + gServer->Display(), "QT_QPA_PLATFORM=xcb"}, -1, &error))
-            << error;
+        ASSERT_TRUE(program_.Start(MIVELO_PROGRAM, {}, all, -1, &error)) << error;
 
         const bool found = PollUntil(kStart, [&] {
             window_ = x_->FindWindow("Form1");
@@ -175,6 +181,9 @@ protected:
         auto area = x_->Area(*window_);
         ASSERT_TRUE(area);
         area_ = *area;
+        // Checked before anything is read from it: a scaled window would reach off the screen.
+        ASSERT_EQ((Point{area_.width, area_.height}), (Point{kWindow.width, kWindow.height}))
+            << "the window is not the layout's size";
 
         // Drawn: the client area no longer shows the black root behind it, and holds still.
         std::optional<Picture> last;
@@ -194,9 +203,15 @@ protected:
         if (x_ == nullptr)
             return;
         x_->ReleaseButtons();
+        EndProgram();
+    }
+
+    void EndProgram() {
         program_.Kill();
         if (window_)
             PollUntil(kReact, [&] { return !x_->FindWindow("Form1"); });
+        window_.reset();
+        exitStatus_.reset();
     }
 
     bool Ended() {
@@ -343,6 +358,76 @@ TEST_F(RealWindow, StartsUpAsForm1WithItsLabelsAndNoPanel) {
 
     EXPECT_EQ(shot.Count(kPanel, background), kPanel.width * kPanel.height) << "the panel shows at start";
 }
+
+// Desktop settings that say how large the screen's pixels are: the resolution a desktop publishes
+// in the X resources for larger text or a high-resolution screen (its 125 % and 200 % scaling),
+// and the scale factors Qt takes from the environment, which a desktop sets for such a screen.
+// The layout is in pixels and is drawn as stored whatever they say: the window is as large as
+// without them and, with its panel open, shows the very same pixels.
+struct DesktopScaleCase {
+    const char* name;
+    const char* resources; // the root window's X resources while the program starts
+    std::vector<std::string> env;
+};
+
+std::ostream& operator<<(std::ostream& os, const DesktopScaleCase& c) {
+    return os << c.name;
+}
+
+class DesktopScale : public RealWindow, public testing::WithParamInterface<DesktopScaleCase> {
+protected:
+    // The window once two shots in a row agree.
+    Picture SettledShot() {
+        Picture last = Shot();
+        PollUntil(kReact, [&] {
+            PauseBriefly();
+            Picture now = Shot();
+            const bool same = now == last;
+            last = std::move(now);
+            return same;
+        });
+        return last;
+    }
+};
+
+TEST_P(DesktopScale, LeavesTheWindowAsStored) {
+    const DesktopScaleCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    const Picture plain = SettledShot();
+    EndProgram();
+
+    x_->SetResources(c.resources);
+    struct Restore {
+        XSession* x;
+        ~Restore() { x->SetResources({}); }
+    } restore{x_};
+    ASSERT_NO_FATAL_FAILURE(StartProgram(c.env));
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    const Picture shot = SettledShot();
+
+    int differing = 0;
+    Point first{-1, -1};
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = 0; x < shot.Width(); ++x)
+            if (shot.At(x, y) != plain.At(x, y) && differing++ == 0)
+                first = {x, y};
+    EXPECT_EQ(differing, 0) << "pixels differ from the window drawn without the setting, the first at "
+                            << first << " in the window";
+}
+
+const DesktopScaleCase kDesktopScaleCases[] = {
+    {"LargerText", "Xft.dpi:\t120\n", {}},
+    {"Resources144Dpi", "Xft.dpi:\t144\n", {}},
+    {"Resources192Dpi", "Xft.dpi:\t192\n", {}},
+    {"QtFontDpi192", "", {"QT_FONT_DPI=192"}},
+    {"QtScreenScaleFactor2", "", {"QT_SCREEN_SCALE_FACTORS=2"}},
+    {"QtScaleFactor1_5", "", {"QT_SCALE_FACTOR=1.5"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Settings, DesktopScale, testing::ValuesIn(kDesktopScaleCases),
+                         [](const testing::TestParamInfo<DesktopScaleCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST_F(RealWindow, LigaSeletorOpensThePanelOnReleaseWithBlackInkOnWhitePaper) {
     const Rgb background = Shot().At(kBlank);

@@ -251,6 +251,15 @@ bool XSession::RequestClose(Window w) {
     return sent != 0;
 }
 
+void XSession::SetResources(std::string_view text) {
+    if (text.empty())
+        XDeleteProperty(impl_->dpy, impl_->root, XA_RESOURCE_MANAGER);
+    else
+        XChangeProperty(impl_->dpy, impl_->root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    XSync(impl_->dpy, False);
+}
+
 void XSession::Resize(Window w, int width, int height) {
     XResizeWindow(impl_->dpy, w, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XSync(impl_->dpy, False);

@@ -56,6 +56,10 @@ public:
     bool Map(Window w);
     // Asks the window to close the way a window manager does, with WM_DELETE_WINDOW.
     bool RequestClose(Window w);
+    // The X resources a desktop publishes on the root window for its programs (Xft.dpi among
+    // them), as xrdb writes them; empty text removes them. The server keeps them while this
+    // connection stays open.
+    void SetResources(std::string_view text);
     // Resizes the window from outside, as a window manager does.
     void Resize(Window w, int width, int height);
     // Maps a plain white window of this connection's own over a screen area, above every other,
