@@ -95,6 +95,10 @@ void TEdit::ApplyFont() {
         setFont(ToQFont(font_));
     QPalette pal = palette();
     pal.setColor(QPalette::Text, ToQColor(font_.Color, pal));
+    // Text in a fixed colour stands on white, the classic window colour, whatever the colour
+    // scheme: a dark scheme's text background would hide dark text.
+    if (!IsSystemColor(font_.Color))
+        pal.setColor(QPalette::Base, ToQColor(clWhite, pal));
     setPalette(pal);
 }
 

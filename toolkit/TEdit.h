@@ -4,7 +4,8 @@
 // it for another control of the window, or for the window itself when the box is hidden. Leaving
 // for another application or for the box's own context menu is not an exit. A click that moves
 // the focus out of the box while the window is inactive is an exit too, reported before the click
-// acts, as if the window had been activated first.
+// acts, as if the window had been activated first. Text in a fixed colour stands on white, text
+// in the colour scheme's colour on the scheme's text background.
 
 #include <QLineEdit>
 

@@ -1,7 +1,10 @@
 // The window as drawn: a few pixels that move or change colour when a control does.
 
 #include <QKeyEvent>
+#include <algorithm>
+#include <map>
 
+#include "Contrast.h"
 #include "FormFixture.h"
 
 namespace {
@@ -13,6 +16,11 @@ QColor Rgb(int r, int g, int b) {
 // A point of the panel, in the window's client area.
 QPoint InClient(TForm1& f, QWidget* w, QPoint local) {
     return w->mapTo(f.Client(), local);
+}
+
+// How far two colours stand apart, 1 to 21, as the accessibility guidelines for text measure it.
+double Contrast(QColor a, QColor b) {
+    return ContrastRatio(RGBColor(a.red(), a.green(), a.blue()), RGBColor(b.red(), b.green(), b.blue()));
 }
 
 } // namespace
@@ -95,6 +103,59 @@ TEST_F(FormTest, ARightToLeftLanguageLeavesTheWindowAsLaidOut) {
     ASSERT_TRUE(ui::ShowAndActivate(form.get()));
     OpenPanel();
     EXPECT_TRUE(form->Client()->grab().toImage() == leftToRight);
+}
+
+// The user's colour scheme reaches the window as the application's palette (Qt's desktop themes
+// set it; a dark desktop scheme gives dark faces and text backgrounds). The boxes draw their
+// values in black, whatever the scheme: behind them must be a background those values can be read
+// on, as the guidelines for text ask (a contrast of at least 4.5).
+TEST_F(FormTest, TheBoxesValuesCanBeReadInEveryColourScheme) {
+    const QPalette was = QGuiApplication::palette();
+    struct Restore {
+        QPalette palette;
+        ~Restore() { QApplication::setPalette(palette); }
+    } restore{was};
+    struct Scheme {
+        const char* name;
+        QColor face, window, base, text;
+    };
+    const Scheme schemes[] = {
+        {"light", Rgb(239, 239, 239), Rgb(239, 239, 239), Rgb(255, 255, 255), Rgb(0, 0, 0)},
+        {"dark", Rgb(49, 54, 59), Rgb(42, 46, 50), Rgb(27, 30, 32), Rgb(252, 252, 252)},
+        {"high contrast, white on black", Rgb(0, 0, 0), Rgb(0, 0, 0), Rgb(0, 0, 0), Rgb(255, 255, 255)},
+    };
+    for (const Scheme& s : schemes) {
+        SCOPED_TRACE(s.name);
+        QPalette scheme(s.face, s.window);
+        scheme.setColor(QPalette::Base, s.base);
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            scheme.setColor(role, s.text);
+        QApplication::setPalette(scheme);
+        form = std::make_unique<TForm1>();
+        ASSERT_TRUE(ui::ShowAndActivate(form.get()));
+        OpenPanel();
+        const std::pair<const char*, TEdit*> boxes[] = {
+            {"EdtRed", form->EdtRed}, {"EdtGreen", form->EdtGreen}, {"EdtBlue", form->EdtBlue}};
+        for (const auto& [name, box] : boxes) {
+            SCOPED_TRACE(name);
+            ASSERT_EQ(box->Text(), QStringLiteral("0"));
+            // Inside the one-pixel border: the most common colour is the background, and the
+            // pixel that stands out most from it is the text's.
+            const QImage shown = ui::Grab(box);
+            const QRect inside = shown.rect().adjusted(1, 1, -1, -1);
+            std::map<QRgb, int> counts;
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x)
+                    ++counts[shown.pixel(x, y)];
+            const QColor background(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                                        return a.second < b.second;
+                                    })->first);
+            double best = 1;
+            for (const auto& [pixel, n] : counts)
+                best = std::max(best, Contrast(background, QColor(pixel)));
+            EXPECT_GE(best, 4.5) << "the value on a background of " << background.name().toStdString();
+        }
+    }
 }
 
 TEST_F(FormTest, MainWindowLabelsStandWhereLaidOut) {
