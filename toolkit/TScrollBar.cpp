@@ -163,14 +163,19 @@ void TScrollBar::EndScroll() {
     acted_ = false;
 }
 
+// Only the first button down starts an action and only the last one up ends it; Qt's bar ignores
+// the others in between, and so do the reports.
 void TScrollBar::mousePressEvent(QMouseEvent* e) {
-    acted_ = false;
+    if (!(e->buttons() & ~e->button()))
+        acted_ = false;
     QScrollBar::mousePressEvent(e);
 }
 
 void TScrollBar::mouseReleaseEvent(QMouseEvent* e) {
     const bool dragged = isSliderDown();
     QScrollBar::mouseReleaseEvent(e);
+    if (e->buttons() != Qt::NoButton)
+        return;
     if (dragged && acted_)
         Report(TScrollCode::scPosition, value());
     EndScroll();

@@ -111,6 +111,53 @@ TEST_F(ScrollBarTest, ThumbDragReportsEachPositionTheDropAndTheEnd) {
     EXPECT_EQ(bar->Position(), last);
 }
 
+// Another button pressed and released while the left one holds an arrow, the trough or the thumb
+// neither ends the action nor hides its end: the action still ends once, when the left button
+// goes up.
+TEST_F(ScrollBarTest, AnotherButtonClickedDuringAnActionLeavesItsReportsAlone) {
+    struct Case {
+        const char* name;
+        QPoint at;   // where the left button goes down
+        QPoint drop; // where it goes up, the pointer moved there before the other button's click
+        std::vector<Report> expected;
+    };
+    const QPoint thumb = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
+    const QPoint arrow = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarAddLine).center();
+    const QPoint trough = ui::TroughPoint(bar, true);
+    const Case cases[] = {
+        {"arrow", arrow, arrow, {{TScrollCode::scLineDown, 1}, {TScrollCode::scEndScroll, 1}}},
+        {"trough", trough, trough, {{TScrollCode::scPageDown, 16}, {TScrollCode::scEndScroll, 16}}},
+        {"thumb", thumb, thumb + QPoint(20, 0), {}},
+    };
+    for (const Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (other == Qt::RightButton ? ", right" : ", middle"));
+            bar->SetPosition(0);
+            reports.clear();
+            ui::Press(bar, c.at);
+            if (c.drop != c.at)
+                ui::MoveTo(bar, c.drop);
+            const std::size_t before = reports.size();
+            ui::Press(bar, c.drop, other);
+            ui::Release(bar, c.drop, other);
+            EXPECT_EQ(reports.size(), before) << "the other button's click reported something";
+            ui::Release(bar, c.drop);
+            if (!c.expected.empty()) {
+                EXPECT_EQ(reports, c.expected);
+            } else {
+                // A drag: its moves, then the drop and the end, once each.
+                const int at = bar->Position();
+                EXPECT_GT(at, 0);
+                std::vector<Report> expected(reports.size() < 2 ? 0 : reports.size() - 2,
+                                             Report{TScrollCode::scTrack, at});
+                expected.insert(expected.end(),
+                                {{TScrollCode::scPosition, at}, {TScrollCode::scEndScroll, at}});
+                EXPECT_EQ(reports, expected);
+            }
+        }
+    }
+}
+
 TEST_F(ScrollBarTest, KeysScrollTheFocusedBar) {
     ui::Click(bar, ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center());
     ASSERT_TRUE(bar->hasFocus());
