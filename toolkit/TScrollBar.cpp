@@ -12,6 +12,7 @@
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <algorithm>
+#include <functional>
 
 #include "ScrollArrow.h"
 
@@ -166,8 +167,10 @@ void TScrollBar::EndScroll() {
 // Only the first button down starts an action and only the last one up ends it; Qt's bar ignores
 // the others in between, and so do the reports.
 void TScrollBar::mousePressEvent(QMouseEvent* e) {
-    if (!(e->buttons() & ~e->button()))
+    if (!(e->buttons() & ~e->button())) {
         acted_ = false;
+        mouseHeld_ = true;
+    }
     QScrollBar::mousePressEvent(e);
 }
 
@@ -176,6 +179,7 @@ void TScrollBar::mouseReleaseEvent(QMouseEvent* e) {
     QScrollBar::mouseReleaseEvent(e);
     if (e->buttons() != Qt::NoButton)
         return;
+    mouseHeld_ = false;
     if (dragged && acted_)
         Report(TScrollCode::scPosition, value());
     EndScroll();
@@ -210,15 +214,22 @@ void TScrollBar::keyPressEvent(QKeyEvent* e) {
         QScrollBar::keyPressEvent(e);
         return;
     }
-    acted_ = false;
-    triggerAction(action);
     e->accept();
-    EndScroll();
+    Step([&] { triggerAction(action); });
 }
 
 void TScrollBar::wheelEvent(QWheelEvent* e) {
+    Step([&] { QScrollBar::wheelEvent(e); });
+}
+
+void TScrollBar::Step(const std::function<void()>& act) {
+    // While the mouse holds the bar, the step is part of the mouse's action and ends with it.
+    if (mouseHeld_) {
+        act();
+        return;
+    }
     acted_ = false;
-    QScrollBar::wheelEvent(e);
+    act();
     EndScroll();
 }
 

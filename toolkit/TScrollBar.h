@@ -4,6 +4,7 @@
 // to (clamped to the range), and each action ends with one more report of the position reached.
 
 #include <QScrollBar>
+#include <functional>
 
 #include "TControl.h"
 #include "TTabOrder.h"
@@ -61,9 +62,12 @@ private:
     void ActionTriggered(int action);
     void Report(TScrollCode code, int position);
     void EndScroll();
+    // A step by a key or the wheel, reported and ended as an action of its own.
+    void Step(const std::function<void()>& act);
     QRect ThumbRect() const;
 
-    bool acted_ = false; // an action was reported since the last end report
-    QRect shownThumb_;   // where the thumb was when the bar last asked to be repainted
-    QRegion painting_;   // what the paint under way covers
+    bool acted_ = false;     // an action was reported since the last end report
+    bool mouseHeld_ = false; // a mouse button pressed on the bar is still down
+    QRect shownThumb_;       // where the thumb was when the bar last asked to be repainted
+    QRegion painting_;       // what the paint under way covers
 };

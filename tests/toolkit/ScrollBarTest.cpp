@@ -1,4 +1,5 @@
 #include <QImage>
+#include <QWheelEvent>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -155,6 +156,45 @@ TEST_F(ScrollBarTest, AnotherButtonClickedDuringAnActionLeavesItsReportsAlone) {
                 EXPECT_EQ(reports, expected);
             }
         }
+    }
+}
+
+// A wheel turn or a key while the left button drags the thumb moves the bar within the drag: the
+// drag still ends with its drop and one end report when the button goes up.
+TEST_F(ScrollBarTest, WheelOrKeyDuringADragStillEndsWithTheDrop) {
+    const struct {
+        const char* name;
+        std::function<void(QPoint)> act; // at the pointer, in the bar's coordinates
+    } cases[] = {
+        {"wheel",
+         [this](QPoint at) {
+             const QPointF local(ui::InWindow(bar, at));
+             QWheelEvent wheel(local, bar->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, -120),
+                               Qt::LeftButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(ui::WindowOf(bar), &wheel);
+         }},
+        {"Right key", [this](QPoint) { ui::Key(bar, Qt::Key_Right); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->SetPosition(0);
+        const QPoint thumb = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
+        ui::Press(bar, thumb);
+        ui::MoveTo(bar, thumb + QPoint(20, 0));
+        ASSERT_TRUE(bar->hasFocus());
+        ASSERT_TRUE(bar->isSliderDown());
+        reports.clear();
+        c.act(thumb + QPoint(20, 0));
+        ASSERT_FALSE(reports.empty()) << "the bar did not move";
+        ui::Release(bar, thumb + QPoint(20, 0));
+        const int at = bar->Position();
+        ASSERT_GE(reports.size(), 2u);
+        const std::vector<Report> last(reports.end() - 2, reports.end());
+        const std::vector<Report> expected{{TScrollCode::scPosition, at}, {TScrollCode::scEndScroll, at}};
+        EXPECT_EQ(last, expected);
+        EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
+                                [](const Report& r) { return r.first == TScrollCode::scEndScroll; }),
+                  1);
     }
 }
 
