@@ -1,6 +1,7 @@
 #include "TScrollBar.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
 #include <functional>
 
@@ -169,7 +171,8 @@ void TScrollBar::EndScroll() {
 void TScrollBar::mousePressEvent(QMouseEvent* e) {
     if (!(e->buttons() & ~e->button())) {
         acted_ = false;
-        mouseHeld_ = true;
+        held_ = e->button();
+        WatchWindow(true);
     }
     QScrollBar::mousePressEvent(e);
 }
@@ -179,7 +182,8 @@ void TScrollBar::mouseReleaseEvent(QMouseEvent* e) {
     QScrollBar::mouseReleaseEvent(e);
     if (e->buttons() != Qt::NoButton)
         return;
-    mouseHeld_ = false;
+    held_ = Qt::NoButton;
+    WatchWindow(false);
     if (dragged && acted_)
         Report(TScrollCode::scPosition, value());
     EndScroll();
@@ -224,7 +228,7 @@ void TScrollBar::wheelEvent(QWheelEvent* e) {
 
 void TScrollBar::Step(const std::function<void()>& act) {
     // While the mouse holds the bar, the step is part of the mouse's action and ends with it.
-    if (mouseHeld_) {
+    if (held_ != Qt::NoButton) {
         act();
         return;
     }
@@ -251,7 +255,74 @@ void TScrollBar::sliderChange(SliderChange change) {
     shownThumb_ = ThumbRect();
 }
 
+// While a button pressed on the bar is down, every mouse event of its window passes here before Qt
+// routes it: one that shows the button up although its release never arrived (the window was
+// unmapped meanwhile, or another program had the pointer) ends the action as that release would
+// have, so that a held arrow or trough stops stepping.
+bool TScrollBar::eventFilter(QObject* watched, QEvent* e) {
+    if (watched != watched_ || held_ == Qt::NoButton)
+        return false;
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const auto* m = static_cast<QMouseEvent*>(e);
+        if (!(m->buttons() & ~m->button() & held_))
+            ReleaseLost();
+        break;
+    }
+    case QEvent::MouseMove: {
+        const auto* m = static_cast<QMouseEvent*>(e);
+        if (!(m->buttons() & held_))
+            ReleaseLost();
+        break;
+    }
+    case QEvent::Expose:
+        if (!watched_->isExposed())
+            ReleaseLost();
+        break;
+    case QEvent::Hide:
+        ReleaseLost();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void TScrollBar::WatchWindow(bool watch) {
+    QWindow* w = watch ? window()->windowHandle() : nullptr;
+    if (w == watched_)
+        return;
+    if (watched_)
+        watched_->removeEventFilter(this);
+    watched_ = w;
+    if (watched_)
+        watched_->installEventFilter(this);
+}
+
+void TScrollBar::ReleaseLost() {
+    if (held_ == Qt::NoButton)
+        return;
+    // Through the window, so that Qt also stops sending the pointer's events to the bar; straight
+    // to the bar if that release does not reach it.
+    const QPoint local = mapFromGlobal(QCursor::pos());
+    const QPoint global = mapToGlobal(local);
+    if (QWindow* w = watched_) {
+        const QPoint inWindow = mapTo(window(), local);
+        QMouseEvent release(QEvent::MouseButtonRelease, inWindow, inWindow, global, held_, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &release);
+    }
+    if (held_ != Qt::NoButton) {
+        QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, held_, Qt::NoButton,
+                            Qt::NoModifier);
+        mouseReleaseEvent(&release);
+    }
+}
+
 bool TScrollBar::event(QEvent* e) {
+    if (e->type() == QEvent::Hide)
+        ReleaseLost();
     const bool handled = TControlOf<QScrollBar>::event(e);
     // The groove fills the whole bar, so nothing beneath it needs painting. Qt's bar says so itself
     // for its own style but forgets it when polished with a style of the program's.

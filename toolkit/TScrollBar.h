@@ -3,7 +3,9 @@
 // report; every scroll action of the user is reported with the position the action moves the bar
 // to (clamped to the range), and each action ends with one more report of the position reached.
 
+#include <QPointer>
 #include <QScrollBar>
+#include <QWindow>
 #include <functional>
 
 #include "TControl.h"
@@ -65,9 +67,14 @@ private:
     // A step by a key or the wheel, reported and ended as an action of its own.
     void Step(const std::function<void()>& act);
     QRect ThumbRect() const;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void WatchWindow(bool watch);
+    // The held button is up although its release never reached the bar.
+    void ReleaseLost();
 
-    bool acted_ = false;     // an action was reported since the last end report
-    bool mouseHeld_ = false; // a mouse button pressed on the bar is still down
-    QRect shownThumb_;       // where the thumb was when the bar last asked to be repainted
-    QRegion painting_;       // what the paint under way covers
+    bool acted_ = false;        // an action was reported since the last end report
+    Qt::MouseButton held_ = {}; // the button whose press on the bar started the action under way
+    QPointer<QWindow> watched_; // the window watched while that button is down
+    QRect shownThumb_;          // where the thumb was when the bar last asked to be repainted
+    QRegion painting_;          // what the paint under way covers
 };

@@ -753,6 +753,37 @@ TEST_F(RealWindow, ADragWhoseHoldIsLostEndsAndTheNextClickPicks) {
     }
 }
 
+// A value bar's arrow held while the window is unmapped, the button let go meanwhile: once the
+// window is back and the pointer moves over it, the bar has stopped stepping and the ink holds
+// still.
+TEST_F(RealWindow, AHeldBarArrowWhoseReleaseIsLostStopsStepping) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    const Point arrow{154 + 70 - 5, 35}; // BarRed's right arrow
+    x_->MoveTo(OnScreen(InPanel(arrow)));
+    x_->Press(kLeft);
+    ASSERT_TRUE(PollUntil(kReact, [&] { return Shot().At(InPanel(kInkInside)).r > 0; }))
+        << "the arrow did not step";
+    ASSERT_TRUE(x_->Unmap(*window_));
+    x_->MoveTo({area_.x + area_.width + 40, area_.y + 40});
+    x_->Release(kLeft);
+    ASSERT_TRUE(x_->Map(*window_));
+    for (const Point p : {kBlank, Point{kBlank.x + 10, kBlank.y + 5}}) {
+        x_->MoveTo(OnScreen(p));
+        PauseBriefly();
+    }
+    Rgb before = kUnread;
+    ASSERT_TRUE(PollUntil(kStart, [&] {
+        before = Shot().At(InPanel(kInkInside));
+        return before != kUnread && before.r > 0;
+    })) << "the window was not drawn again";
+    // Longer than the delay before a held arrow repeats, and many repeats after it.
+    std::this_thread::sleep_for(1500ms);
+    const Rgb after = Shot().At(InPanel(kInkInside));
+    EXPECT_EQ(after, before) << "the bar went on stepping";
+    EXPECT_LT(after.r, 255);
+    Park();
+}
+
 TEST_F(RealWindow, ClosingTheWindowWithThePanelOpenAndABoxFocusedExitsWithZero) {
     ASSERT_NO_FATAL_FAILURE(OpenPanel());
     ASSERT_NO_FATAL_FAILURE(TypeInto(kEdtGreen, "77"));

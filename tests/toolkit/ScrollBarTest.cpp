@@ -198,6 +198,69 @@ TEST_F(ScrollBarTest, WheelOrKeyDuringADragStillEndsWithTheDrop) {
     }
 }
 
+namespace {
+
+struct PressCounter : QObject {
+    bool eventFilter(QObject*, QEvent* e) override {
+        count += e->type() == QEvent::MouseButtonPress;
+        return false;
+    }
+    int count = 0;
+};
+
+} // namespace
+
+// A bar whose arrow or trough is held when the release is lost stops stepping once an event shows
+// the button up, and the action ends with its end report, as the release would have ended it.
+TEST_F(ScrollBarTest, ALostReleaseStopsTheHeldArrowOrTroughAndEndsTheAction) {
+    const struct {
+        const char* name;
+        QPoint at;
+        TScrollCode step;
+        int size;
+    } parts[] = {
+        {"arrow", ui::ScrollBarPart(bar, QStyle::SC_ScrollBarAddLine).center(), TScrollCode::scLineDown, 1},
+        {"trough", QPoint(bar->Width() - 20, bar->Height() / 2), TScrollCode::scPageDown, 16},
+    };
+    const struct {
+        const char* name;
+        std::function<void(QPoint)> lose; // the pointer at p, in the bar's coordinates
+    } ways[] = {
+        {"released unseen, then a bare move",
+         [this](QPoint p) {
+             ui::LoseRelease();
+             ui::MoveTo(bar, p + QPoint(1, 0));
+         }},
+        {"the bar hidden", [this](QPoint) { bar->setVisible(false); }},
+        {"the window hidden", [this](QPoint) { form->hide(); }},
+    };
+    for (const auto& part : parts) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(part.name) + ", " + way.name);
+            bar->SetPosition(0);
+            reports.clear();
+            ui::Press(bar, part.at);
+            ASSERT_FALSE(reports.empty());
+            way.lose(part.at);
+            ui::LoseRelease();
+            const std::size_t seen = reports.size();
+            // Longer than the delay before the bar repeats, and several repeats after it.
+            QTest::qWait(900);
+            EXPECT_EQ(reports.size(), seen) << "the bar went on stepping";
+            ASSERT_FALSE(reports.empty());
+            EXPECT_EQ(reports.back().first, TScrollCode::scEndScroll);
+            EXPECT_EQ(reports.back().second, bar->Position());
+            bar->setVisible(true);
+            ASSERT_TRUE(ui::ShowAndActivate(form.get()));
+            // The next press goes where it is made.
+            PressCounter presses;
+            edit1->installEventFilter(&presses);
+            ui::Click(edit1);
+            EXPECT_EQ(presses.count, 1) << "the press did not reach the box under the pointer";
+        }
+    }
+}
+
 TEST_F(ScrollBarTest, KeysScrollTheFocusedBar) {
     ui::Click(bar, ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center());
     ASSERT_TRUE(bar->hasFocus());
