@@ -560,14 +560,16 @@ public:
     void deleteText(int start, int end) override { replaceText(start, end, {}); }
     void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
     void replaceText(int start, int end, const QString& text) override {
+        const int before = characterCount();
         if (!Focus())
             return;
         // Focusing may have committed another box and rewritten this one: the range is taken on
-        // the text the box holds now.
+        // the text the box holds now; a range that reached the end of the text still does, and one
+        // from its start still starts there.
         QPointer<TEdit> box = Box();
         const int n = characterCount();
-        start = std::clamp(start, 0, n);
-        end = end < 0 ? n : std::clamp(end, start, n);
+        start = start > 0 && start >= before ? n : std::clamp(start, 0, n);
+        end = end < 0 || end >= before ? n : std::clamp(end, start, n);
         box->setSelection(start, end - start);
         if (text.isEmpty() && end > start)
             TypeKey(box, Qt::Key_Delete, {});

@@ -5,6 +5,7 @@
 #include <QAccessibleActionInterface>
 #include <QAccessibleEditableTextInterface>
 #include <QAccessibleValueInterface>
+#include <functional>
 #include <map>
 
 #include "FormFixture.h"
@@ -249,6 +250,34 @@ TEST_F(FormTest, BoxTextFromOutsideCommitsAsTypedText) {
     Face(form->EdtGreen)->editableTextInterface()->replaceText(0, 1, QStringLiteral("9"));
     Press(Face(form->FecCor));
     EXPECT_EQ(form->LabTest->Font().Color, RGBColor(44, 9, 128));
+}
+
+// A client replaces a box's whole text, with the range it read before; taking the focus commits the
+// box left, whose carry lengthens this box's text meanwhile. The whole text is still replaced.
+TEST_F(FormTest, BoxTextReplacedWholeFromOutsideStaysWholeWhenFocusingLengthensIt) {
+    const struct {
+        const char* name;
+        std::function<void(QAccessibleInterface*)> replace;
+    } ways[] = {
+        {"the range read before",
+         [](QAccessibleInterface* box) {
+             box->editableTextInterface()->replaceText(0, box->textInterface()->characterCount(),
+                                                       QStringLiteral("7"));
+         }},
+        {"the value set",
+         [](QAccessibleInterface* box) { box->setText(QAccessible::Value, QStringLiteral("7")); }},
+    };
+    OpenPanel();
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        Face(form->EdtGreen)->editableTextInterface()->replaceText(0, -1, QStringLiteral("99\r"));
+        Face(form->EdtRed)->editableTextInterface()->replaceText(0, -1, QStringLiteral("300"));
+        ASSERT_EQ(form->EdtGreen->Text(), QStringLiteral("99"));
+        ASSERT_TRUE(form->EdtRed->hasFocus());
+        way.replace(Face(form->EdtGreen));
+        EXPECT_EQ(form->EdtRed->Text(), QStringLiteral("44"));
+        EXPECT_EQ(form->EdtGreen->Text(), QStringLiteral("7"));
+    }
 }
 
 // Changes the program makes itself report nothing to the handlers, whichever interface reads them.
