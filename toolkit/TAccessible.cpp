@@ -350,14 +350,21 @@ public:
         return it == all.end() ? -1 : static_cast<int>(it - all.begin());
     }
 
-    // Windowed children lie above the windowless ones.
+    // What a click at the point reaches: a visible windowed child, the topmost, above the
+    // windowless ones, of which the topmost visible one.
     QAccessibleInterface* childAt(int x, int y) const override {
-        if (QAccessibleInterface* w = QAccessibleWidget::childAt(x, y))
-            return w;
         const TGraphicHost* host = TGraphicHost::Find(widget());
-        if (!host || !widget()->isVisible())
+        if (!host)
+            return QAccessibleWidget::childAt(x, y);
+        if (!widget()->isVisible())
             return nullptr;
-        TGraphicControl* c = host->ControlAt(widget()->mapFromGlobal(QPoint(x, y)));
+        const QPoint local = widget()->mapFromGlobal(QPoint(x, y));
+        if (QWidget* w = widget()->childAt(local)) {
+            while (w->parentWidget() != widget())
+                w = w->parentWidget();
+            return QAccessible::queryAccessibleInterface(w);
+        }
+        TGraphicControl* c = host->ControlAt(local);
         return c ? QAccessible::queryAccessibleInterface(c) : nullptr;
     }
 

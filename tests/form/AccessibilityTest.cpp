@@ -280,6 +280,19 @@ TEST_F(FormTest, BoxTextReplacedWholeFromOutsideStaysWholeWhenFocusingLengthensI
     }
 }
 
+// The pictures lie over the bevels that frame them: asked what lies at a point of a picture, the
+// panel answers with the picture, as a click there reaches it.
+TEST_F(FormTest, APointOfAPictureIsThePictureNotItsFrame) {
+    OpenPanel();
+    QAccessibleInterface* panel = Face(form->Mivelo);
+    for (TImage* picture : {form->CorBas, form->TruCor}) {
+        const QPoint middle = picture->ClientToScreen(picture->ClientRect().center());
+        QAccessibleInterface* found = panel->childAt(middle.x(), middle.y());
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->object(), picture) << found->text(QAccessible::Name).toStdString();
+    }
+}
+
 // Changes the program makes itself report nothing to the handlers, whichever interface reads them.
 TEST_F(FormTest, RefreshesFromTheProgramStartNoHandler) {
     OpenPanel();

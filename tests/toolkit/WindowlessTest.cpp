@@ -103,6 +103,35 @@ TEST_F(ToolkitTest, CursorFollowsTheWindowlessControlUnderThePointer) {
     EXPECT_EQ(panel->cursor().shape(), Qt::ArrowCursor);
 }
 
+// Assistive technology asking what lies at a point finds what a click there would reach: the
+// topmost visible windowless control, under any windowed one.
+TEST_F(ToolkitTest, AccessibleChildAtAPointIsTheControlAClickThereReaches) {
+    auto* picture = new TImage(panel); // over the bevel, created after it
+    picture->SetBounds(102, 32, 16, 16);
+    auto* caption = new TLabel(panel); // under the box created next: windowed controls lie above
+    caption->SetAutoSize(false);
+    caption->SetBounds(130, 130, 80, 20);
+    auto* box = new TEdit(panel);
+    box->SetBounds(140, 132, 40, 16);
+    box->show();
+    QAccessibleInterface* parent = QAccessible::queryAccessibleInterface(panel);
+    ASSERT_NE(parent, nullptr);
+    const auto at = [&](QPoint p) -> QObject* {
+        const QPoint global = panel->mapToGlobal(p);
+        QAccessibleInterface* found = parent->childAt(global.x(), global.y());
+        return found ? found->object() : nullptr;
+    };
+    const QPoint inPicture(110, 40);
+    const QPoint bevelOnly(101, 31);
+    EXPECT_EQ(at(inPicture), picture);
+    EXPECT_EQ(at(box->geometry().center()), box);
+    EXPECT_EQ(at(QPoint(132, 140)), caption);
+    EXPECT_EQ(at(bevelOnly), bevel);
+    bevel->SetVisible(false);
+    EXPECT_EQ(at(bevelOnly), nullptr) << "a hidden control was found";
+    EXPECT_EQ(at(inPicture), picture);
+}
+
 // Assistive technology finds the windowless controls as children of their parent, in order of
 // creation among its windowed ones, each leading back to its parent.
 TEST_F(ToolkitTest, WindowlessControlsAreChildrenOfTheirParentsInterface) {
