@@ -328,6 +328,10 @@ bool TScrollBar::event(QEvent* e) {
     // for its own style but forgets it when polished with a style of the program's.
     if (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange)
         setAttribute(Qt::WA_OpaquePaintEvent);
+    // The whole bar is repainted on these; the thumb is drawn where they put it.
+    if (e->type() == QEvent::Resize || e->type() == QEvent::LayoutDirectionChange ||
+        e->type() == QEvent::StyleChange)
+        shownThumb_ = ThumbRect();
     return handled;
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "PaintRecorder.h"
 #include "ToolkitFixture.h"
 
 namespace {
@@ -345,6 +346,40 @@ TEST_F(ScrollBarTest, PartialRepaintMatchesAFullOne) {
     check("at the end");
     bar->setEnabled(false);
     check("disabled");
+}
+
+// A bar resized, or turned to read right to left, draws its thumb where the change puts it; a later
+// change of position repaints the thumb there, so that no old thumb is left standing.
+TEST_F(ScrollBarTest, ANewPositionAfterAResizeRepaintsTheThumbWhereItWasDrawn) {
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"wider", [this] { bar->SetBounds(80, 100, 200, 14); }},
+        {"narrower", [this] { bar->SetBounds(80, 100, 70, 14); }},
+        {"taller", [this] { bar->SetBounds(80, 100, 120, 20); }},
+        {"right to left", [this] { bar->setLayoutDirection(Qt::RightToLeft); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->SetBounds(80, 100, 120, 14);
+        bar->setLayoutDirection(Qt::LeftToRight);
+        bar->SetPosition(200);
+        ui::Settle();
+        c.change();
+        ui::Settle();
+        const QRect drawn = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+        QRegion painted;
+        {
+            PaintRecorder recorder(bar);
+            bar->SetPosition(128);
+            ui::Settle();
+            painted = recorder.painted;
+        }
+        EXPECT_TRUE(QRegion(drawn).subtracted(painted).isEmpty()) << "the thumb drawn before stays";
+        EXPECT_TRUE(
+            QRegion(ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider)).subtracted(painted).isEmpty());
+    }
 }
 
 // The bar looks exactly like the platform's own bar in the application's style, but for the
