@@ -155,7 +155,13 @@ void TScrollBar::Report(TScrollCode code, int position) {
     int pos = std::clamp(position, minimum(), maximum());
     const int given = pos;
     OnScroll(this, code, pos);
-    if (pos != given && code != TScrollCode::scEndScroll)
+    if (pos == given || code == TScrollCode::scEndScroll)
+        return;
+    // During an action Qt takes the slider's position as the new value when the action is over;
+    // the drop comes after the action, where the new position would be one more move.
+    if (code == TScrollCode::scPosition)
+        setValue(pos);
+    else
         setSliderPosition(pos);
 }
 

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QImage>
 #include <QWheelEvent>
 #include <algorithm>
@@ -259,6 +260,46 @@ TEST_F(ScrollBarTest, ALostReleaseStopsTheHeldArrowOrTroughAndEndsTheAction) {
             ui::Click(edit1);
             EXPECT_EQ(presses.count, 1) << "the press did not reach the box under the pointer";
         }
+    }
+}
+
+// A handler may give the bar a position of its own where the thumb is dropped. The drag still
+// reports its moves, the drop and the end, in that order: the position the handler gives is no
+// move of its own.
+TEST_F(ScrollBarTest, APositionTheHandlerGivesAtTheDropIsReportedNoFurther) {
+    bar->OnScroll = [this](TObject*, TScrollCode code, int& pos) {
+        reports.emplace_back(code, pos);
+        if (code == TScrollCode::scPosition)
+            pos = 50;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> drag;
+    } ways[] = {
+        {"the mouse",
+         [this] {
+             const QPoint thumb = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
+             ui::Press(bar, thumb);
+             ui::MoveTo(bar, thumb + QPoint(40, 0));
+             ui::Release(bar, thumb + QPoint(40, 0));
+         }},
+        {"assistive technology",
+         [this] { QAccessible::queryAccessibleInterface(bar)->valueInterface()->setCurrentValue(100); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        bar->SetPosition(0);
+        reports.clear();
+        way.drag();
+        EXPECT_EQ(bar->Position(), 50);
+        ASSERT_GE(reports.size(), 3u);
+        std::vector<TScrollCode> codes;
+        for (const Report& r : reports)
+            codes.push_back(r.first);
+        std::vector<TScrollCode> expected(reports.size() - 2, TScrollCode::scTrack);
+        expected.push_back(TScrollCode::scPosition);
+        expected.push_back(TScrollCode::scEndScroll);
+        EXPECT_TRUE(codes == expected) << "a report after the drop";
     }
 }
 
