@@ -377,7 +377,7 @@ public:
     void doAction(const QString& action) override {
         // As Tab brings the focus to the control; a box that gives it up reports its exit.
         if (action == setFocusAction() && Focusable())
-            widget()->setFocus(Qt::OtherFocusReason);
+            TEdit::GiveFocus(widget());
     }
 
 protected:
@@ -606,7 +606,7 @@ private:
         if (!Box()->isActiveWindow())
             Box()->activateWindow();
         if (!Box()->hasFocus())
-            Box()->setFocus(Qt::OtherFocusReason);
+            TEdit::GiveFocus(Box());
         return true;
     }
 };

@@ -163,6 +163,18 @@ void TEdit::focusOutEvent(QFocusEvent* e) {
         OnExit(this);
 }
 
+void TEdit::GiveFocus(QWidget* w) {
+    if (w->isActiveWindow()) {
+        w->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (boxAway && boxAway != w && boxAway->window() == w->window())
+        boxAway->ExitWhileAway();
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto* box = dynamic_cast<TEdit*>(w); box && box->window()->focusWidget() == box)
+        AwayWatcher::SetAway(box);
+}
+
 void TEdit::ExitWhileAway() {
     AwayWatcher::SetAway(nullptr);
     if (OnExit)

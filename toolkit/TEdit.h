@@ -32,6 +32,11 @@ public:
     int TabOrder() const { return TabOrderOf(this); }
     void SetTabOrder(int order) { SetTabOrderOf(this, order); }
 
+    // Gives w, a control that takes the focus, the focus as a click on it would. Qt moves the focus
+    // of an inactive window silently: the box that holds it there reports its exit first, and a
+    // box given it there is the one to report its exit next.
+    static void GiveFocus(QWidget* w);
+
     // Fires for each character typed in the box (Enter gives 13), before the box sees it.
     TKeyPressEvent OnKeyPress;
     // Fires when the box loses the focus to another control of the window or to the window.

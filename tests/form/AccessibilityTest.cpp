@@ -293,6 +293,31 @@ TEST_F(FormTest, APointOfAPictureIsThePictureNotItsFrame) {
     }
 }
 
+// While another window is active, a client types into one box while another holds a typed value:
+// the box left commits its value first, as a click from box to box does.
+TEST_F(FormTest, TextTypedFromOutsideIntoTheInactiveWindowCommitsTheBoxLeftFirst) {
+    OpenPanel();
+    Face(form->EdtRed)->editableTextInterface()->replaceText(0, -1, QStringLiteral("50"));
+    ASSERT_TRUE(form->EdtRed->hasFocus());
+    QWidget other;
+    ASSERT_TRUE(ui::ShowAndActivate(&other));
+    Face(form->EdtGreen)->editableTextInterface()->replaceText(0, -1, QStringLiteral("7\r"));
+    ui::Settle();
+    EXPECT_EQ(Boxes(), (Shown{50, 7, 0}));
+    EXPECT_EQ(Ink, RGBColor(50, 7, 0));
+
+    // A box typed into before the window is active again holds its focus, and commits in turn
+    // when the client moves on.
+    ASSERT_TRUE(ui::ShowAndActivate(&other));
+    Face(form->EdtBlue)->editableTextInterface()->replaceText(0, -1, QStringLiteral("30"));
+    Act(form->BarRed, QAccessibleActionInterface::setFocusAction());
+    Face(form->BarRed)->valueInterface()->setCurrentValue(9);
+    EXPECT_EQ(Boxes(), (Shown{9, 7, 30}));
+    ASSERT_TRUE(ui::ShowAndActivate(form.get()));
+    EXPECT_TRUE(form->BarRed->hasFocus());
+    EXPECT_EQ(Boxes(), (Shown{9, 7, 30}));
+}
+
 // Changes the program makes itself report nothing to the handlers, whichever interface reads them.
 TEST_F(FormTest, RefreshesFromTheProgramStartNoHandler) {
     OpenPanel();
