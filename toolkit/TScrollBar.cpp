@@ -357,9 +357,7 @@ void TScrollBar::focusOutEvent(QFocusEvent*) {
 }
 
 void TScrollBar::ActAsUser(QAbstractSlider::SliderAction action) {
-    acted_ = false;
-    triggerAction(action);
-    EndScroll();
+    Step([&] { triggerAction(action); });
 }
 
 void TScrollBar::DragThumbAsUser(int position) {

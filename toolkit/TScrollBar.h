@@ -64,7 +64,8 @@ private:
     void ActionTriggered(int action);
     void Report(TScrollCode code, int position);
     void EndScroll();
-    // A step by a key or the wheel, reported and ended as an action of its own.
+    // A step by a key, the wheel or assistive technology, reported and ended as an action of its
+    // own, unless the mouse holds the bar.
     void Step(const std::function<void()>& act);
     QRect ThumbRect() const;
     bool eventFilter(QObject* watched, QEvent* e) override;

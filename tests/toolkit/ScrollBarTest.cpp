@@ -161,8 +161,9 @@ TEST_F(ScrollBarTest, AnotherButtonClickedDuringAnActionLeavesItsReportsAlone) {
     }
 }
 
-// A wheel turn or a key while the left button drags the thumb moves the bar within the drag: the
-// drag still ends with its drop and one end report when the button goes up.
+// A wheel turn, a key or a step or value from assistive technology while the left button drags
+// the thumb moves the bar within the drag: the drag still ends with its drop and one end report
+// when the button goes up.
 TEST_F(ScrollBarTest, WheelOrKeyDuringADragStillEndsWithTheDrop) {
     const struct {
         const char* name;
@@ -176,6 +177,15 @@ TEST_F(ScrollBarTest, WheelOrKeyDuringADragStillEndsWithTheDrop) {
              QCoreApplication::sendEvent(ui::WindowOf(bar), &wheel);
          }},
         {"Right key", [this](QPoint) { ui::Key(bar, Qt::Key_Right); }},
+        {"step from assistive technology",
+         [this](QPoint) {
+             QAccessible::queryAccessibleInterface(bar)->actionInterface()->doAction(
+                 QAccessibleActionInterface::increaseAction());
+         }},
+        {"value from assistive technology",
+         [this](QPoint) {
+             QAccessible::queryAccessibleInterface(bar)->valueInterface()->setCurrentValue(200);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
