@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "TGraphicHost.h"
+#include "TWindowWatch.h"
 
 namespace {
 
@@ -173,14 +174,7 @@ bool TGraphicControl::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TGraphicControl::WatchWindow(bool watch) {
-    QWindow* window = watch ? parent_->window()->windowHandle() : nullptr;
-    if (window == watched_)
-        return;
-    if (watched_)
-        watched_->removeEventFilter(this);
-    watched_ = window;
-    if (watched_)
-        watched_->installEventFilter(this);
+    MoveWindowWatch(this, watched_, watch ? parent_->window()->windowHandle() : nullptr);
 }
 
 void TGraphicControl::EndLostButtons(Qt::MouseButtons down, Qt::KeyboardModifiers modifiers) {

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "ScrollArrow.h"
+#include "TWindowWatch.h"
 
 // The platform's style draws every part of a bar (arrows, trough halves, thumb) on each repaint,
 // whatever the repaint covers; the arrow buttons cost most. This style, over the application's
@@ -296,14 +297,7 @@ bool TScrollBar::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TScrollBar::WatchWindow(bool watch) {
-    QWindow* w = watch ? window()->windowHandle() : nullptr;
-    if (w == watched_)
-        return;
-    if (watched_)
-        watched_->removeEventFilter(this);
-    watched_ = w;
-    if (watched_)
-        watched_->installEventFilter(this);
+    MoveWindowWatch(this, watched_, watch ? window()->windowHandle() : nullptr);
 }
 
 void TScrollBar::ReleaseLost() {
