@@ -7,6 +7,7 @@
 #include <atspi/atspi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -123,15 +124,13 @@ std::vector<std::string> ActionNames(AtspiAccessible* a) {
 
 // Performs the named action; false when the object does not offer it or the call fails.
 bool Do(AtspiAccessible* a, const std::string& name) {
-    Ref<AtspiAction> action(atspi_accessible_get_action_iface(a));
-    if (!action)
+    const std::vector<std::string> names = ActionNames(a);
+    const auto at = std::find(names.begin(), names.end(), name);
+    if (at == names.end())
         return false;
+    Ref<AtspiAction> action(atspi_accessible_get_action_iface(a));
     Error err;
-    const int n = atspi_action_get_n_actions(action.get(), &err);
-    for (int i = 0; i < n; ++i)
-        if (Take(atspi_action_get_action_name(action.get(), i, &err)) == name)
-            return atspi_action_do_action(action.get(), i, &err) && !err.Failed();
-    return false;
+    return atspi_action_do_action(action.get(), static_cast<int>(at - names.begin()), &err) && !err.Failed();
 }
 
 std::optional<double> ValueOf(AtspiAccessible* a) {
