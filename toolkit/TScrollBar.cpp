@@ -305,8 +305,8 @@ void TScrollBar::ReleaseLost() {
         return;
     // Through the window, so that Qt also stops sending the pointer's events to the bar; straight
     // to the bar if that release does not reach it.
-    const QPoint local = mapFromGlobal(QCursor::pos());
-    const QPoint global = mapToGlobal(local);
+    const QPoint global = QCursor::pos();
+    const QPoint local = mapFromGlobal(global);
     if (QWindow* w = watched_) {
         const QPoint inWindow = mapTo(window(), local);
         QMouseEvent release(QEvent::MouseButtonRelease, inWindow, inWindow, global, held_, Qt::NoButton,
