@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release, in build/bench) and runs them, printing one table: start-up time
-# and memory of the program against two floors (a bare Qt Widgets window with a label in the
-# program's style, and a single top-level label, the simplest window that shows a text), what each interaction
+# and memory of the program against three floors (a bare Qt Widgets window with a label in the
+# program's style, a single top-level label, the simplest window that shows a text, and one widget
+# painting the program's first frame itself), what each interaction
 # of the selector repaints and how long it takes against one full repaint of the window, and the
 # instruction counts of both start-ups under callgrind.
 #
@@ -40,9 +41,11 @@ exec "$build/bench/mivelo_benchdrive" \
     --program "$build/mivelo/app/mivelo" \
     --floor "$build/bench/mivelo_floor" \
     --label-floor "$build/bench/mivelo_label_floor" \
+    --text-floor "$build/bench/mivelo_text_floor" \
     --program-startup "$build/bench/mivelo_bench_startup" \
     --floor-startup "$build/bench/mivelo_floor_startup" \
     --label-floor-startup "$build/bench/mivelo_label_floor_startup" \
+    --text-floor-startup "$build/bench/mivelo_text_floor_startup" \
     --interactions "$build/bench/mivelo_bench_interactions" \
     --floor-counts "$build/bench/mivelo_floor_counts" \
     --work-dir "$build/results" \

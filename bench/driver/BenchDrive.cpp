@@ -82,7 +82,9 @@ int main(int argc, char** argv) {
             CountInteractions(o);
     }
     if (*faults > 0) {
-        std::fprintf(stderr, "bench: %d interaction(s) repainted outside their controls or ended wrong\n",
+        std::fprintf(stderr,
+                     "bench: %d fault(s): interactions that repainted outside their controls or ended "
+                     "wrong, or a text floor unlike the program's window\n",
                      *faults);
         return 3;
     }

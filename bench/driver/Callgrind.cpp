@@ -112,16 +112,18 @@ bool Succeeded(const std::optional<int>& status) {
 
 void CountStartups(const Options& o, const std::string& display) {
     std::printf("\nInstructions to the first frame (valgrind --tool=callgrind of mivelo_bench_startup,\n"
-                "mivelo_floor_startup and mivelo_label_floor_startup)\n");
+                "mivelo_floor_startup, mivelo_label_floor_startup and mivelo_text_floor_startup)\n");
     std::fflush(stdout);
     struct Run {
+        const char* name;
         std::string exe, out;
         xsupport::Process process;
     };
     std::vector<Run> runs;
-    runs.push_back({o.programStartup, o.workDir + "/callgrind.mivelo.out", {}});
-    runs.push_back({o.floorStartup, o.workDir + "/callgrind.floor.out", {}});
-    runs.push_back({o.labelFloorStartup, o.workDir + "/callgrind.label-floor.out", {}});
+    runs.push_back({"mivelo", o.programStartup, o.workDir + "/callgrind.mivelo.out", {}});
+    runs.push_back({"floor", o.floorStartup, o.workDir + "/callgrind.floor.out", {}});
+    runs.push_back({"label floor", o.labelFloorStartup, o.workDir + "/callgrind.label-floor.out", {}});
+    runs.push_back({"text floor", o.textFloorStartup, o.workDir + "/callgrind.text-floor.out", {}});
     for (Run& r : runs) {
         std::remove(r.out.c_str());
         std::remove((r.out + ".1").c_str());
@@ -132,19 +134,30 @@ void CountStartups(const Options& o, const std::string& display) {
     for (Run& r : runs)
         if (!r.process.Wait(std::chrono::seconds(180)))
             r.process.Stop(std::chrono::seconds(2));
-    const auto a = CallgrindTotal(runs[0].out), b = CallgrindTotal(runs[1].out),
-               c = CallgrindTotal(runs[2].out);
-    if (!a || !b || !c) {
-        std::printf("  callgrind gave no totals (see %s/callgrind.log)\n", o.workDir.c_str());
-        return;
+    std::vector<long long> totals;
+    for (const Run& r : runs) {
+        const auto total = CallgrindTotal(r.out);
+        if (!total) {
+            std::printf("  callgrind gave no totals (see %s/callgrind.log)\n", o.workDir.c_str());
+            return;
+        }
+        totals.push_back(*total);
     }
-    std::printf("  %-14s %-14s %-14s %-14s %-14s %s\n", "", "mivelo", "floor", "label floor", "mivelo/floor",
-                "mivelo/label floor");
-    std::printf("  %-14s %-14lld %-14lld %-14lld %-14s %s\n", "Ir", *a, *b, *c,
-                Fixed(static_cast<double>(*a) / static_cast<double>(*b), 3).c_str(),
-                Fixed(static_cast<double>(*a) / static_cast<double>(*c), 3).c_str());
-    std::printf("  (profiles: %s.1, %s.1, %s.1; callgrind_annotate shows where they go)\n",
-                runs[0].out.c_str(), runs[1].out.c_str(), runs[2].out.c_str());
+    std::printf("  %-4s", "");
+    for (const Run& r : runs)
+        std::printf(" %-13s", r.name);
+    for (std::size_t f = 1; f < runs.size(); ++f)
+        std::printf(" mivelo/%-11s", runs[f].name);
+    std::printf("\n  %-4s", "Ir");
+    for (const long long t : totals)
+        std::printf(" %-13lld", t);
+    for (std::size_t f = 1; f < runs.size(); ++f)
+        std::printf(" %-18s",
+                    Fixed(static_cast<double>(totals[0]) / static_cast<double>(totals[f]), 3).c_str());
+    std::printf("\n  (profiles:");
+    for (const Run& r : runs)
+        std::printf(" %s.1", r.out.c_str());
+    std::printf("; callgrind_annotate shows where they go)\n");
 }
 
 void CountInteractions(const Options& o) {

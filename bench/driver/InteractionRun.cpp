@@ -172,9 +172,20 @@ std::optional<int> MeasureInteractions(DamageWatch& watch, const Options& o, con
             floorPressMany = MeasureFloorPress(watch, o, display, log, manyLabels, floorPress.px);
     }
 
+    // ---- The text floor stands for the program's first frame only while it draws exactly the
+    // pixels of the program's window as it comes up; the two are compared one after the other.
+    std::string error;
+    std::optional<xsupport::Picture> textFloor;
+    if (!o.probe) {
+        Session f(watch, o);
+        if (f.Start(o.textFloor, display, log, &error)) {
+            textFloor = f.Image();
+            f.Snapshot(o.workDir + "/text-floor.ppm");
+        }
+    }
+
     // ---- Interaction
     Session s(watch, o);
-    std::string error;
     if (!s.Start(o.program, display, log, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return std::nullopt;
@@ -183,6 +194,10 @@ std::optional<int> MeasureInteractions(DamageWatch& watch, const Options& o, con
         Probe(s, *o.probe, o.reps);
         return 0;
     }
+    const auto firstFrame = s.Image();
+    s.Snapshot(o.workDir + "/first-frame.ppm");
+    const bool textFloorSame = textFloor && firstFrame && textFloor->Width() == firstFrame->Width() &&
+                               textFloor->Height() == firstFrame->Height() && *textFloor == *firstFrame;
     s.MoveToClient(kLigaSeletor);
     s.Quiet();
     s.Click();
@@ -205,6 +220,8 @@ std::optional<int> MeasureInteractions(DamageWatch& watch, const Options& o, con
     const auto shareOfFull = [&](double ms) { return full.median > 0 ? ms / full.median : 0; };
     const Stats fullFirst = Summarise(rounds.fullResizeFirst);
     const Stats expose = Summarise(rounds.fullExpose);
+    std::printf("\nThe text floor draws the program's window as it comes up, pixel for pixel: %s\n",
+                textFloorSame ? "met" : "MISSED (see text-floor.ppm and first-frame.ppm)");
     std::printf("\nInteraction (selector panel open; window %dx%d = %d px)\n", s.Width(), s.Height(),
                 s.Width() * s.Height());
     std::printf(
@@ -238,7 +255,7 @@ std::optional<int> MeasureInteractions(DamageWatch& watch, const Options& o, con
     std::vector<std::string> notes;
     // Repaints outside the changed controls and wrong results repeat exactly, unlike the times: a
     // run that finds any ends with an error once the table is out.
-    int faults = 0;
+    int faults = textFloorSame ? 0 : 1;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Interaction& in = list[i];
         const Result& r = results[i];

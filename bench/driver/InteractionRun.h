@@ -10,6 +10,7 @@
 #include "Options.h"
 
 // Prints the table; gives how many interactions repainted outside their controls or ended wrong,
-// or nothing when the program could not be measured at all.
+// one more when the text floor does not draw the program's window as it comes up, or nothing when
+// the program could not be measured at all.
 std::optional<int> MeasureInteractions(DamageWatch& watch, const Options& o, const std::string& display,
                                        const std::string& log);

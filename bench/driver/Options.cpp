@@ -9,12 +9,14 @@ namespace {
 void Usage() {
     std::fprintf(
         stderr,
-        "usage: mivelo_benchdrive --program EXE --floor EXE --label-floor EXE\n"
-        "                         [--program-startup EXE --floor-startup EXE --label-floor-startup EXE]\n"
+        "usage: mivelo_benchdrive --program EXE --floor EXE --label-floor EXE --text-floor EXE\n"
+        "                         [--program-startup EXE --floor-startup EXE --label-floor-startup EXE\n"
+        "                          --text-floor-startup EXE]\n"
         "                         [--interactions EXE] [--floor-counts EXE] [--work-dir DIR] [--runs N]\n"
         "                         [--reps N] [--quiet-ms N] [--own-display] [--no-callgrind] [--details]\n"
         "                         [--trace] [--only NAME] [--probe X,Y]\n"
-        "Ends with status 3 when an interaction repainted outside its controls or ended wrong.\n");
+        "Ends with status 3 when an interaction repainted outside its controls or ended wrong, or when\n"
+        "the text floor does not draw the program's window as it comes up.\n");
 }
 
 } // namespace
@@ -40,12 +42,16 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             o.floor = value();
         else if (a == "--label-floor")
             o.labelFloor = value();
+        else if (a == "--text-floor")
+            o.textFloor = value();
         else if (a == "--program-startup")
             o.programStartup = value();
         else if (a == "--floor-startup")
             o.floorStartup = value();
         else if (a == "--label-floor-startup")
             o.labelFloorStartup = value();
+        else if (a == "--text-floor-startup")
+            o.textFloorStartup = value();
         else if (a == "--interactions")
             o.interactions = value();
         else if (a == "--floor-counts")
@@ -80,11 +86,12 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if (o.program.empty() || o.floor.empty() || o.labelFloor.empty()) {
+    if (o.program.empty() || o.floor.empty() || o.labelFloor.empty() || o.textFloor.empty()) {
         Usage();
         return std::nullopt;
     }
-    if (o.programStartup.empty() || o.floorStartup.empty() || o.labelFloorStartup.empty())
+    if (o.programStartup.empty() || o.floorStartup.empty() || o.labelFloorStartup.empty() ||
+        o.textFloorStartup.empty())
         o.callgrind = false;
     return o;
 }

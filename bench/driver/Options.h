@@ -10,9 +10,11 @@ struct Options {
     std::string program;           // the program as shipped
     std::string floor;             // the widget floor: a window, one label, the program's style
     std::string labelFloor;        // the simplest window that shows a text: one top-level label
+    std::string textFloor;         // the program's first frame, painted by one plain Qt widget
     std::string programStartup;    // the program, ending after its first frame (for callgrind)
     std::string floorStartup;      // the widget floor, likewise
     std::string labelFloorStartup; // the label floor, likewise
+    std::string textFloorStartup;  // the text floor, likewise
     std::string interactions;      // counts each interaction's instructions on the offscreen platform
     std::string floorCounts;       // counts the widget floor recolouring N labels, likewise
     std::string workDir = "/tmp";

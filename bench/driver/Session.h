@@ -94,12 +94,12 @@ public:
 
     // The colour of a pixel of the window.
     std::optional<xsupport::Rgb> Pixel(Point client);
+    // The window's pixels.
+    std::optional<xsupport::Picture> Image();
     // Writes the window as a binary PPM (for looking at what the benchmark saw).
     void Snapshot(const std::string& path);
 
 private:
-    std::optional<xsupport::Picture> Image();
-
     DamageWatch& watch_;
     xsupport::XSession& x_;
     const Options& o_;

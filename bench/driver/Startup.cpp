@@ -48,16 +48,18 @@ std::optional<double> RunStartupCpu(const std::string& exe, const std::string& d
     return std::chrono::duration<double, std::milli>(p.CpuTime()).count();
 }
 
-// The three programs, in the order the columns show them.
-constexpr int kPrograms = 3;
-constexpr const char* kNames[kPrograms] = {"mivelo", "floor", "label floor"};
+// The programs, in the order the columns show them: the program, then its floors.
+constexpr int kPrograms = 4;
+constexpr int kFloors = kPrograms - 1;
+constexpr const char* kNames[kPrograms] = {"mivelo", "floor", "label floor", "text floor"};
+constexpr const char* kRatios[kFloors] = {"mivelo/floor", "mivelo/label floor", "mivelo/text floor"};
 
-// The order of round i: all six orders of three in turn, so each program starts as often first,
-// second and third, after each of the others.
+// The order of round i: four orders in turn in which each program starts once in each place and
+// right after each of the others once.
 std::array<int, kPrograms> Order(int i) {
-    static constexpr std::array<std::array<int, kPrograms>, 6> orders{
-        {{0, 1, 2}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}, {2, 0, 1}, {1, 0, 2}}};
-    return orders[static_cast<std::size_t>(i % 6)];
+    static constexpr std::array<std::array<int, kPrograms>, 4> orders{
+        {{0, 1, 3, 2}, {1, 2, 0, 3}, {2, 3, 1, 0}, {3, 0, 2, 1}}};
+    return orders[static_cast<std::size_t>(i % 4)];
 }
 
 struct Series {
@@ -68,15 +70,15 @@ struct Series {
 
 bool MeasureStartups(DamageWatch& watch, const Options& o, const std::string& display,
                      const std::string& log) {
-    const std::array<std::string, kPrograms> exes{o.program, o.floor, o.labelFloor};
+    const std::array<std::string, kPrograms> exes{o.program, o.floor, o.labelFloor, o.textFloor};
     const std::array<std::string, kPrograms> startupExes{o.programStartup, o.floorStartup,
-                                                         o.labelFloorStartup};
+                                                         o.labelFloorStartup, o.textFloorStartup};
 
     // One unrecorded start of each first, so all find warm caches.
     for (const std::string& exe : exes)
         RunStartup(watch, exe, display, log);
     std::array<Series, kPrograms> series;
-    std::vector<double> pairRatio[2];
+    std::array<std::vector<double>, kFloors> pairRatio;
     int late = 0, failed = 0;
     for (int i = 0; i < o.runs; ++i) {
         std::array<double, kPrograms> round{};
@@ -100,9 +102,9 @@ bool MeasureStartups(DamageWatch& watch, const Options& o, const std::string& di
             to.priv.push_back(static_cast<double>(s.memory.privateKiB));
             to.dirty.push_back(static_cast<double>(s.memory.privateDirtyKiB));
         }
-        for (int f = 0; f < 2; ++f)
-            if (round[0] > 0 && round[static_cast<std::size_t>(f + 1)] > 0)
-                pairRatio[f].push_back(round[0] / round[static_cast<std::size_t>(f + 1)]);
+        for (std::size_t f = 0; f < kFloors; ++f)
+            if (round[0] > 0 && round[f + 1] > 0)
+                pairRatio[f].push_back(round[0] / round[f + 1]);
     }
     // CPU time of the start-up executables, alternating likewise: less sensitive than the wall
     // clock to what else the machine is doing.
@@ -115,46 +117,54 @@ bool MeasureStartups(DamageWatch& watch, const Options& o, const std::string& di
                 if (auto ms = RunStartupCpu(startupExes[static_cast<std::size_t>(which)], display, log))
                     series[static_cast<std::size_t>(which)].cpu.push_back(*ms);
 
-    std::printf("\n%-33s %-20s %-20s %-20s %-15s %s\n", "Start-up (median, min-max)", kNames[0], kNames[1],
-                kNames[2], "mivelo/floor", "mivelo/label floor");
-    // One row: the three medians, and the program's ratio to each floor with its target, if any.
-    auto row = [&](const char* what, std::vector<double> Series::*of, int dec, double floorTarget,
-                   double labelTarget) {
+    std::printf("\n%-31s", "Start-up (median, min-max)");
+    for (const char* name : kNames)
+        std::printf(" %-19s", name);
+    for (const char* ratio : kRatios)
+        std::printf(" %-18s", ratio);
+    std::printf("\n");
+    // One row: the medians, and the program's ratio to each floor with its target, if any.
+    auto row = [&](const char* what, std::vector<double> Series::*of, int dec,
+                   const std::array<double, kFloors>& targets) {
         std::array<Stats, kPrograms> st;
-        for (int k = 0; k < kPrograms; ++k)
-            st[static_cast<std::size_t>(k)] = Summarise(series[static_cast<std::size_t>(k)].*of);
-        auto ratio = [&](int f, double target) {
-            const double b = st[static_cast<std::size_t>(f)].median;
+        for (std::size_t k = 0; k < kPrograms; ++k)
+            st[k] = Summarise(series[k].*of);
+        std::printf("  %-29s", what);
+        for (const Stats& s : st)
+            std::printf(" %-19s", Range(s, dec).c_str());
+        for (std::size_t f = 0; f < kFloors; ++f) {
+            const double b = st[f + 1].median;
             const double r = b > 0 ? st[0].median / b : 0;
             std::string t = Fixed(r, 3);
-            if (target > 0)
-                t += " <=" + Fixed(target, 2) + " " + Verdict(r, target);
-            return t;
-        };
-        std::printf("  %-31s %-20s %-20s %-20s %-15s %s\n", what, Range(st[0], dec).c_str(),
-                    Range(st[1], dec).c_str(), Range(st[2], dec).c_str(), ratio(1, floorTarget).c_str(),
-                    ratio(2, labelTarget).c_str());
+            if (targets[f] > 0)
+                t += " <=" + Fixed(targets[f], 2) + " " + Verdict(r, targets[f]);
+            std::printf(" %-18s", t.c_str());
+        }
+        std::printf("\n");
     };
-    row("window mapped, ms", &Series::mapped, 1, 0, 0);
-    row("first frame drawn, ms", &Series::frame, 1, 1.15, 1.00);
-    const Stats pf = Summarise(pairRatio[0]), pl = Summarise(pairRatio[1]);
-    auto pairs = [](const Stats& s) {
-        return Fixed(s.median, 3) + " (" + Fixed(s.min, 2) + "-" + Fixed(s.max, 2) + ")";
-    };
-    std::printf("  %-31s %-20s %-20s %-20s %-15s %s\n", "  ratio within each round", "", "", "",
-                pairs(pf).c_str(), pairs(pl).c_str());
+    row("window mapped, ms", &Series::mapped, 1, {});
+    row("first frame drawn, ms", &Series::frame, 1, {1.15, 1.00, 0});
+    std::printf("  %-29s%*s", "  ratio within each round", kPrograms * 20, "");
+    for (const auto& pairs : pairRatio) {
+        const Stats s = Summarise(pairs);
+        std::printf(" %-18s",
+                    (Fixed(s.median, 3) + " (" + Fixed(s.min, 2) + "-" + Fixed(s.max, 2) + ")").c_str());
+    }
+    std::printf("\n");
     if (haveCpu)
-        row("CPU, first frame and exit, ms", &Series::cpu, 1, 0, 0);
-    row("Rss once shown, KiB", &Series::rss, 0, 0, 0);
-    row("private once shown, KiB", &Series::priv, 0, 1.30, 1.05);
-    row("  of it dirty, KiB", &Series::dirty, 0, 0, 0);
+        row("CPU, first frame and exit, ms", &Series::cpu, 1, {});
+    row("Rss once shown, KiB", &Series::rss, 0, {});
+    row("private once shown, KiB", &Series::priv, 0, {1.30, 1.05, 0});
+    row("  of it dirty, KiB", &Series::dirty, 0, {});
     std::printf(
         "  (floor: a window with one child label in the Windows style; label floor: one top-level label\n"
-        "  and nothing else, the simplest window that shows a text. First frame: process start to the\n"
-        "  first damage report of the main window; memory from smaps_rollup once the window is quiet,\n"
-        "  private = Private_Clean + Private_Dirty, the clean part moving with whatever else maps the\n"
-        "  same files; CPU: user + system time of the *_startup executables, which end right after\n"
-        "  their first frame; each round starts all three, the rounds take the six orders in turn)\n");
+        "  and nothing else, the simplest window that shows a text; text floor: one top-level widget\n"
+        "  that paints the program's first frame itself, its texts in its faces and its button's bevel.\n"
+        "  First frame: process start to the first damage report of the main window; memory from\n"
+        "  smaps_rollup once the window is quiet, private = Private_Clean + Private_Dirty, the clean part\n"
+        "  moving with whatever else maps the same files; CPU: user + system time of the *_startup\n"
+        "  executables, which end right after their first frame; each round starts all four, the rounds\n"
+        "  take four orders in turn, each program once in each place and once after each of the others)\n");
     if (late || failed)
         std::printf(
             "  (left out: %d start-ups that failed, %d whose window was mapped before the driver saw it)\n",

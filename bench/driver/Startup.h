@@ -1,5 +1,5 @@
 #pragma once
-// Start-up of the program against both floors: the time to the first frame and the memory once
+// Start-up of the program against its floors: the time to the first frame and the memory once
 // shown, many start-ups of each in alternating order, and the processor time of the start-up
 // executables, which end after their first frame.
 
