@@ -1,6 +1,7 @@
 #include "TEdit.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -173,6 +174,15 @@ void TEdit::GiveFocus(QWidget* w) {
     w->setFocus(Qt::OtherFocusReason);
     if (auto* box = dynamic_cast<TEdit*>(w); box && box->window()->focusWidget() == box)
         AwayWatcher::SetAway(box);
+}
+
+void TEdit::dropEvent(QDropEvent* e) {
+    // The program reads a box's text when the box is left; a box that never held the focus is
+    // never left. Taking the focus first commits the box left and lets it rewrite this one before
+    // the dropped text goes in.
+    if (!hasFocus() && !isReadOnly())
+        GiveFocus(this);
+    QLineEdit::dropEvent(e);
 }
 
 void TEdit::ExitWhileAway() {

@@ -4,8 +4,9 @@
 // it for another control of the window, or for the window itself when the box is hidden. Leaving
 // for another application or for the box's own context menu is not an exit. A click that moves
 // the focus out of the box while the window is inactive is an exit too, reported before the click
-// acts, as if the window had been activated first. Text in a fixed colour stands on white, text
-// in the colour scheme's colour on the scheme's text background.
+// acts, as if the window had been activated first. Text dropped into the box is typed text: the
+// box takes the focus for it, as a click would. Text in a fixed colour stands on white, text in
+// the colour scheme's colour on the scheme's text background.
 
 #include <QLineEdit>
 
@@ -47,6 +48,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void showEvent(QShowEvent* e) override;
 

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QElapsedTimer>
+#include <QMimeData>
 
 #include "FormFixture.h"
 
@@ -179,6 +181,37 @@ TEST_F(TypedValuesTest, SwitchingToAnotherWindowDoesNotCommit) {
     EXPECT_EQ(Ink, clBlack);
     EXPECT_EQ(form->EdtRed->Text(), QStringLiteral("60"));
     EXPECT_TRUE(form->EdtRed->hasFocus());
+}
+
+// Text dragged from elsewhere and dropped into a box, at the box's start.
+void DropText(TEdit* box, const QString& text) {
+    QMimeData mime;
+    mime.setText(text);
+    const QPoint at(2, box->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &drop);
+}
+
+// A dropped text is typed text: the box it lands in takes the focus (committing the box left, as a
+// click would), and leaving it by any route commits what it shows, also when the drop comes while
+// another box holds the focus.
+TEST_F(TypedValuesTest, TextDroppedIntoABoxIsCommittedWhenTheBoxIsLeft) {
+    TypeInto(form->EdtGreen, "20");
+    DropText(form->EdtRed, QStringLiteral("5"));
+    EXPECT_TRUE(form->EdtRed->hasFocus());
+    EXPECT_EQ(Green, 20) << "the box left for the drop was not committed";
+    EXPECT_EQ(form->EdtRed->Text(), QStringLiteral("50"));
+    ui::Click(form->OkCor);
+    EXPECT_EQ(form->LabTest->Font().Color, RGBColor(50, 20, 0));
+
+    OpenPanel();
+    DropText(form->EdtBlue, QStringLiteral("7"));
+    ui::Key(form->EdtBlue, Qt::Key_Tab);
+    EXPECT_EQ(Boxes(), (Shown{50, 20, 70}));
 }
 
 TEST_F(TypedValuesTest, TextIsRewrittenOnlyWhereItDiffers) {
