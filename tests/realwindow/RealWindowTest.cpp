@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "Pictures.h"
+#include "TestBus.h"
 #include "TestLocale.h"
 #include "VirtualServer.h"
 #include "XSession.h"
@@ -803,6 +804,7 @@ TEST_F(RealWindow, ClosingTheWindowWithThePanelOpenAndABoxFocusedExitsWithZero) 
 
 int main(int argc, char** argv) {
     PinTestLocale();
+    PinNoSessionBus();
     testing::InitGoogleTest(&argc, argv);
     testing::AddGlobalTestEnvironment(new XServerEnvironment);
     return RUN_ALL_TESTS();

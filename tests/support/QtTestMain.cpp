@@ -7,6 +7,7 @@
 
 #include "TAccessible.h"
 #include "TApplication.h"
+#include "TestBus.h"
 #include "TestLocale.h"
 
 namespace {
@@ -33,6 +34,7 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 
 int main(int argc, char** argv) {
     PinTestLocale();
+    PinNoSessionBus();
     ::testing::InitGoogleTest(&argc, argv);
     qtDefaultHandler = qInstallMessageHandler(QuietHandler);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
