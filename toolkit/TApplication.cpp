@@ -17,10 +17,13 @@
 
 namespace {
 
-// Qt wants an argument vector; the program passes none of its own, only a name for Qt to keep.
+// Qt wants an argument vector; the program passes none of its own, only a name for Qt to keep
+// and, where the environment names no platform, the platforms to try.
 int qtArgc = 1;
 char qtArg0[] = "mivelo";
-char* qtArgv[] = {qtArg0, nullptr};
+char qtPlatformOption[] = "-platform";
+char qtPlatforms[] = "xcb;wayland";
+char* qtArgv[] = {qtArg0, nullptr, nullptr, nullptr};
 
 // What Qt reports while it connects to the window system. It is held back until Qt has either
 // started, when it is passed on as it came, or given up, when one line says what is missing. Qt's
@@ -155,6 +158,15 @@ std::unique_ptr<QApplication> MakeQtApplication() {
         // Qt goes on to the X display, as it would after failing to connect.
         unreachableWayland = wayland;
         qunsetenv("WAYLAND_DISPLAY");
+    }
+    // A Wayland desktop runs X programs through an X server of its own and names both displays.
+    // Qt would take the compositor first, which places the window as it likes and shows no icon
+    // name for it; on the X display the window stands where it is laid out. The compositor stays
+    // the fallback.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qtArgv[1] = qtPlatformOption;
+        qtArgv[2] = qtPlatforms;
+        qtArgc = 3;
     }
     handlerBeforeStart = qInstallMessageHandler(StartHandler);
     auto app = std::make_unique<QApplication>(qtArgc, qtArgv);

@@ -7,7 +7,10 @@
 #include <QImage>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sys/wait.h>
@@ -156,6 +159,51 @@ private:
     std::unique_ptr<XSession> session_;
 };
 
+// A Wayland compositor of the scenario's own, headless, listening in a runtime folder of its own.
+class WaylandCompositor {
+public:
+    ~WaylandCompositor() {
+        compositor_.Kill();
+        if (!runtimeDir_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(runtimeDir_, ec);
+        }
+    }
+
+    bool Start(std::string* error) {
+        char dir[] = "/tmp/mivelo-wayland-XXXXXX";
+        if (mkdtemp(dir) == nullptr) {
+            *error = std::string("mkdtemp: ") + std::strerror(errno);
+            return false;
+        }
+        runtimeDir_ = dir;
+        Process::Setup setup;
+        setup.env = {"XDG_RUNTIME_DIR=" + runtimeDir_, "WAYLAND_DISPLAY", "DISPLAY"};
+        setup.outputFile = runtimeDir_ + "/weston.log";
+        if (!compositor_.Start("weston",
+                               {"--backend=headless-backend.so", "--no-config", "--socket=" + kSocket,
+                                "--width=1024", "--height=768", "--idle-time=0"},
+                               setup, error))
+            return false;
+        const std::string socket = runtimeDir_ + "/" + kSocket;
+        if (!PollUntil(kStart, [&] { return std::filesystem::exists(socket); })) {
+            *error = "the compositor made no socket " + socket;
+            return false;
+        }
+        return true;
+    }
+
+    // What a program of a Wayland desktop finds in its environment.
+    std::vector<std::string> Environment() const {
+        return {"WAYLAND_DISPLAY=" + kSocket, "XDG_RUNTIME_DIR=" + runtimeDir_, "XDG_SESSION_TYPE=wayland"};
+    }
+
+private:
+    inline static const std::string kSocket = "mivelo-wayland-0";
+    std::string runtimeDir_;
+    Process compositor_;
+};
+
 class RealWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -168,7 +216,11 @@ protected:
     // Starts the program with these variables on top of the display's, and waits until its
     // window is drawn and has the keyboard.
     void StartProgram(const std::vector<std::string>& env) {
-        std::vector<std::string> all{"DISPLAY=" + gServer->Display(), "QT_QPA_PLATFORM=xcb"};
+        // The X platform unless the scenario sets or removes QT_QPA_PLATFORM itself.
+        std::vector<std::string> all{"DISPLAY=" + gServer->Display()};
+        if (std::none_of(env.begin(), env.end(),
+                         [](const std::string& e) { return e.substr(0, e.find('=')) == "QT_QPA_PLATFORM"; }))
+            all.emplace_back("QT_QPA_PLATFORM=xcb");
         all.insert(all.end(), env.begin(), env.end());
         std::string error;
         ASSERT_TRUE(program_.Start(MIVELO_PROGRAM, {}, all, -1, &error)) << error;
@@ -358,6 +410,24 @@ TEST_F(RealWindow, StartsUpAsForm1WithItsLabelsAndNoPanel) {
     }
 
     EXPECT_EQ(shot.Count(kPanel, background), kPanel.width * kPanel.height) << "the panel shows at start";
+}
+
+// A Wayland desktop publishes its compositor beside the X server that runs X programs (Xwayland).
+// The window still opens on the X display: only there does it stand where it is laid out and
+// carry the application's name for when it is minimised; the compositor would place a window of
+// its own wherever it liked.
+TEST_F(RealWindow, OnAWaylandDesktopTheWindowOpensOnTheXDisplayWhereLaidOut) {
+    EndProgram();
+    WaylandCompositor compositor;
+    std::string error;
+    ASSERT_TRUE(compositor.Start(&error)) << error;
+    std::vector<std::string> env = compositor.Environment();
+    env.emplace_back("QT_QPA_PLATFORM"); // no platform asked for, as on a desktop
+    ASSERT_NO_FATAL_FAILURE(StartProgram(env));
+    EXPECT_EQ((Point{area_.x, area_.y}), (Point{kWindow.x, kWindow.y}));
+    EXPECT_EQ(x_->WmIconName(*window_), "Mivelo");
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    EXPECT_EQ(Ink(kBlack), kBlack);
 }
 
 // Desktop settings that say how large the screen's pixels are: the resolution a desktop publishes
