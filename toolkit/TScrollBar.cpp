@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
+#include <QTimerEvent>
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
@@ -69,6 +70,15 @@ public:
                           pe == PE_IndicatorArrowUp || pe == PE_IndicatorArrowDown))
             return;
         QProxyStyle::drawPrimitive(pe, opt, p, w);
+    }
+
+    // A held trough steps by the large step until the thumb reaches the pointer (the bar does that
+    // itself); the style would instead jump the last stretch to the value under the pointer.
+    int styleHint(StyleHint sh, const QStyleOption* opt, const QWidget* w,
+                  QStyleHintReturn* ret) const override {
+        if (sh == SH_Slider_StopMouseOverSlider && dynamic_cast<const TScrollBar*>(w))
+            return 0;
+        return QProxyStyle::styleHint(sh, opt, w, ret);
     }
 
     // The thumb's shortest length as the classic style has it at 96 dots per inch. The style would
@@ -181,7 +191,30 @@ void TScrollBar::mousePressEvent(QMouseEvent* e) {
         held_ = e->button();
         WatchWindow(true);
     }
+    pointer_ = e->position().toPoint();
     QScrollBar::mousePressEvent(e);
+}
+
+void TScrollBar::mouseMoveEvent(QMouseEvent* e) {
+    pointer_ = e->position().toPoint();
+    QScrollBar::mouseMoveEvent(e);
+}
+
+// A repeat of a held trough steps only while the pointer is in the trough on the side it steps
+// towards: once the thumb has reached the pointer the bar stands still, and it goes on if the
+// pointer moves further on.
+void TScrollBar::timerEvent(QTimerEvent* e) {
+    const SliderAction repeat = repeatAction();
+    if (repeat == SliderPageStepAdd || repeat == SliderPageStepSub) {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        const QStyle::SubControl under =
+            style()->hitTestComplexControl(QStyle::CC_ScrollBar, &opt, pointer_, this);
+        if (under !=
+            (repeat == SliderPageStepAdd ? QStyle::SC_ScrollBarAddPage : QStyle::SC_ScrollBarSubPage))
+            return;
+    }
+    QScrollBar::timerEvent(e);
 }
 
 void TScrollBar::mouseReleaseEvent(QMouseEvent* e) {

@@ -50,7 +50,9 @@ public:
 protected:
     bool event(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void sliderChange(SliderChange change) override;
@@ -76,6 +78,7 @@ private:
     bool acted_ = false;        // an action was reported since the last end report
     Qt::MouseButton held_ = {}; // the button whose press on the bar started the action under way
     QPointer<QWindow> watched_; // the window watched while that button is down
+    QPoint pointer_;            // where the pointer last was, while a button is down on the bar
     QRect shownThumb_;          // where the thumb was when the bar last asked to be repainted
     QRegion painting_;          // what the paint under way covers
 };

@@ -56,6 +56,52 @@ TEST_F(ScrollBarTest, TroughClickLeftOfThumbStepsBack) {
     EXPECT_EQ(reports, expected);
 }
 
+// The trough held down: the bar steps by its large step, one report each, until the thumb reaches
+// the pointer, and there it stops; it never jumps to the value under the pointer.
+TEST_F(ScrollBarTest, HeldTroughStepsByLargeStepsUntilTheThumbReachesThePointer) {
+    const struct {
+        int from;
+        int x; // the pointer, in the bar's coordinates
+        TScrollCode step;
+    } cases[] = {
+        {0, 40, TScrollCode::scPageDown},
+        {0, 70, TScrollCode::scPageDown},
+        {0, 100, TScrollCode::scPageDown},
+        {255, 30, TScrollCode::scPageUp},
+    };
+    const auto thumbAt = [this](int position) {
+        const int was = bar->Position();
+        bar->SetPosition(position);
+        const QRect thumb = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+        bar->SetPosition(was);
+        return thumb;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from << ", pointer at x " << c.x);
+        bar->SetPosition(c.from);
+        reports.clear();
+        const QPoint at(c.x, bar->Height() / 2);
+        ASSERT_FALSE(thumbAt(c.from).contains(at));
+        ui::Press(bar, at);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return thumbAt(bar->Position()).contains(at); }, 5000));
+        // Several repeats more: none may come.
+        QTest::qWait(300);
+        ui::Release(bar, at);
+
+        ASSERT_GE(reports.size(), 2u);
+        const int sign = c.step == TScrollCode::scPageDown ? 1 : -1;
+        int expected = c.from;
+        for (std::size_t i = 0; i + 1 < reports.size(); ++i) {
+            expected = std::clamp(expected + sign * 16, 0, 255);
+            EXPECT_EQ(reports[i], (Report{c.step, expected})) << "report " << i;
+        }
+        EXPECT_EQ(reports.back(), (Report{TScrollCode::scEndScroll, bar->Position()}));
+        EXPECT_EQ(bar->Position(), expected);
+        EXPECT_TRUE(thumbAt(bar->Position()).contains(at));
+        EXPECT_FALSE(thumbAt(bar->Position() - sign * 16).contains(at)) << "stepped past the pointer";
+    }
+}
+
 TEST_F(ScrollBarTest, ArrowsReportSmallStepsClampedAtTheEnds) {
     ui::Click(bar, ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSubLine).center());
     EXPECT_TRUE(reports.empty() || (reports.front().second == 0 && reports.back().second == 0));
