@@ -1,5 +1,6 @@
 #include "TPanel.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -27,6 +28,24 @@ void TPanel::SetBevelOuter(TBevelCut cut) {
         return;
     bevelOuter_ = cut;
     update();
+}
+
+// A press, release or movement on the panel that none of its controls took ends here, as on any
+// window: it must not reach whatever lies beneath the panel.
+void TPanel::mousePressEvent(QMouseEvent* e) {
+    e->accept();
+}
+
+void TPanel::mouseReleaseEvent(QMouseEvent* e) {
+    e->accept();
+}
+
+void TPanel::mouseDoubleClickEvent(QMouseEvent* e) {
+    e->accept();
+}
+
+void TPanel::mouseMoveEvent(QMouseEvent* e) {
+    e->accept();
 }
 
 void TPanel::paintEvent(QPaintEvent* e) {

@@ -139,6 +139,35 @@ TEST_F(DragTest, PanelOverTheTestTextHidesThatPart) {
     EXPECT_EQ(shot.pixelColor(276, 70 + 8), form->palette().color(QPalette::Button));
 }
 
+// Over the "Liga Seletor" button, the panel takes the clicks on its own face and on its swatches:
+// none reaches the button beneath, whose click would refresh the panel and drop a typed value.
+TEST_F(DragTest, PanelOverTheButtonTakesTheClicksOnItsFaceAndSwatches) {
+    struct Case {
+        const char* name;
+        QPoint at; // in the panel
+    };
+    const Case cases[] = {
+        {"the face between the palette frame and the captions", {76, 55}},
+        {"the paper swatch", {93, 87}},
+        {"the ink swatch", {113, 103}},
+    };
+    const QPoint button = ui::InClient(form->Client(), form->SpeedButton1).center();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drag(QPoint(200, 7), button - c.at - form->Mivelo->pos());
+        ASSERT_EQ(form->Mivelo->pos() + c.at, button);
+        ui::Click(form->EdtRed);
+        ui::Key(form->EdtRed, Qt::Key_A, Qt::ControlModifier);
+        ui::Type(form->EdtRed, "7");
+        const QString typed = form->EdtRed->Text();
+        ASSERT_EQ(typed, QStringLiteral("7"));
+
+        ui::Click(form->Mivelo, c.at);
+        EXPECT_EQ(form->EdtRed->Text(), typed);
+        EXPECT_TRUE(form->EdtRed->hasFocus());
+    }
+}
+
 // The move arithmetic at the ends of the 16-bit range: the low 16 bits of each sum.
 TEST_F(DragTest, PositionsWrapInSixteenBits) {
     struct Case {
