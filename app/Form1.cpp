@@ -1,7 +1,6 @@
 #include "Form1.h"
 
 #include "ColorState.h"
-#include "TApplication.h"
 
 TForm1* Form1 = nullptr;
 
@@ -21,9 +20,6 @@ TLabel* NewLabel(const TForm& form, std::int16_t left, std::int16_t top, const Q
 } // namespace
 
 TForm1::TForm1() {
-    // Every text of the window has a font of its own. The button's face, which the first frame
-    // shows, becomes the default, so that building the edit boxes loads no other face.
-    SetDefaultFont(kCaptionFont);
     SetCaption(QStringLiteral("Form1"));
     SetPosition(199, 100);
     // A 517 x 300 window with 4-pixel sizing borders and a 19-pixel caption leaves this client

@@ -183,14 +183,6 @@ QString TitleFromProgramPath(const QString& path) {
     return base.left(1).toUpper() + base.mid(1).toLower();
 }
 
-void SetDefaultFont(const TFont& font) {
-    // Setting the application's font drops every font Qt keeps per class, so the menus' font is
-    // put back afterwards.
-    const QFont menus = QApplication::font("QMenu");
-    QApplication::setFont(ToQFont(font));
-    QApplication::setFont(menus, "QMenu");
-}
-
 void UseClassicStyle() {
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows")))
         QApplication::setStyle(style);

@@ -11,8 +11,6 @@
 #include <QTranslator>
 #include <memory>
 
-#include "TGraphics.h"
-
 class TApplication {
 public:
     TApplication();
@@ -36,11 +34,6 @@ private:
 
 // The title rule applied to a program file path.
 QString TitleFromProgramPath(const QString& path);
-
-// Makes `font` the application's default: the face of any text that sets none of its own, and the
-// one Qt's line edits lay their empty text out in once while they are built. Menus keep the
-// desktop's font.
-void SetDefaultFont(const TFont& font);
 
 // Applies the classic look that the controls are drawn in; used by the application and by tests.
 void UseClassicStyle();

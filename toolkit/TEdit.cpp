@@ -92,8 +92,7 @@ void TEdit::SetFont(const TFont& font) {
 }
 
 void TEdit::ApplyFont() {
-    if (faceApplied_)
-        setFont(ToQFont(font_));
+    setFont(ToQFont(font_));
     QPalette pal = palette();
     pal.setColor(QPalette::Text, ToQColor(font_.Color, pal));
     // Text in a fixed colour stands on white, the classic window colour, whatever the colour
@@ -101,18 +100,6 @@ void TEdit::ApplyFont() {
     if (!IsSystemColor(font_.Color))
         pal.setColor(QPalette::Base, ToQColor(clWhite, pal));
     setPalette(pal);
-}
-
-void TEdit::EnsureFace() {
-    if (faceApplied_)
-        return;
-    faceApplied_ = true;
-    setFont(ToQFont(font_));
-}
-
-void TEdit::showEvent(QShowEvent* e) {
-    EnsureFace();
-    QLineEdit::showEvent(e);
 }
 
 void TEdit::keyPressEvent(QKeyEvent* e) {
@@ -192,10 +179,8 @@ void TEdit::ExitWhileAway() {
 }
 
 void TEdit::paintEvent(QPaintEvent* e) {
-    // A box can be drawn without being shown (into a picture of its parent).
-    EnsureFace();
     QLineEdit::paintEvent(e);
-    // The one-pixel black border, as filled lines: much cheaper than an outlined rectangle.
+    // The one-pixel black border.
     QPainter p(this);
     const QColor black = ToQColor(clBlack, palette());
     DrawEdges(p, rect(), black, black);

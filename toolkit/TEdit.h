@@ -17,10 +17,6 @@
 
 class TEdit : public TControlOf<QLineEdit> {
 public:
-    // The box has its font from the start; its face is loaded only when the box is first shown or
-    // drawn, so that a box on a hidden panel costs no face of its own until the panel opens. While
-    // it is being built it lays its text out in the application's default face, then in the face
-    // its parent carries.
     explicit TEdit(QWidget* parent, const TFont& font = TFont{});
     ~TEdit() override;
 
@@ -50,16 +46,12 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
-    void showEvent(QShowEvent* e) override;
 
 private:
     class AwayWatcher;
     // The focus left with the window's activation and has now gone to another control.
     void ExitWhileAway();
     void ApplyFont();
-    // Gives the box its face, the first time it is about to be seen.
-    void EnsureFace();
 
     TFont font_;
-    bool faceApplied_ = false;
 };

@@ -1,13 +1,11 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QImage>
-#include <QMenu>
 #include <QTimer>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "TApplication.h"
 #include "ToolkitFixture.h"
 
 namespace {
@@ -177,24 +175,6 @@ TEST_F(EditTest, ContextMenuIsNoExit) {
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), edit1->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(edit1, &menu);
     EXPECT_TRUE(exits.empty());
-}
-
-// A new default font reaches text without a font of its own, but the box's context menu stays
-// in the desktop's menu font, also when the default is set a second time.
-TEST_F(EditTest, DefaultFontLeavesTheContextMenuInTheDesktopsFont) {
-    const QFont desktopDefault = QApplication::font();
-    const QFont desktopMenus = QApplication::font("QMenu");
-    for (const int height : {20, 23}) {
-        SCOPED_TRACE(height);
-        SetDefaultFont({QStringLiteral("Arial"), height, TFontStyle::fsBold, clBlack});
-        EXPECT_EQ(QApplication::font().pixelSize(), height);
-        const std::unique_ptr<QMenu> menu(edit1->createStandardContextMenu());
-        // A widget takes the font Qt keeps for its class when it is polished, before it shows.
-        menu->ensurePolished();
-        EXPECT_EQ(menu->font().toString(), desktopMenus.toString());
-    }
-    QApplication::setFont(desktopDefault);
-    QApplication::setFont(desktopMenus, "QMenu");
 }
 
 TEST_F(EditTest, HidingThePanelOfAnInactiveWindowStillExitsTheBox) {
