@@ -72,11 +72,6 @@ void TSelector::CreateSelectorControls() {
     Mivelo->SetVisible(false);
     Mivelo->SetBounds(177, 130, 304, 122);
     Mivelo->SetBevelOuter(TBevelCut::bvRaised);
-    // Every control on the panel that shows text has a font of its own. A box lays its text out
-    // while it is built, in the application's default font and then in the inherited one, and
-    // takes its own face only when the panel opens; the panel carries the captions' font, which
-    // is the default, so that building the boxes loads no face that the first frame does not need.
-    Mivelo->SetFont(kCaptionFont);
 
     BevCor2 = NewFrame(Mivelo, 230, 24);
 
