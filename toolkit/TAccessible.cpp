@@ -635,17 +635,19 @@ void SetAccessibleRole(QObject* control, QAccessible::Role role) {
     control->setProperty(kRoleProperty, static_cast<int>(role));
 }
 
+// Qt announces every call of a widget's setters, also one that changes nothing; a refresh that
+// leaves a text as it was announces nothing.
 void SetAccessibleName(QObject* control, const QString& name) {
     if (auto* c = dynamic_cast<TGraphicControl*>(control))
         c->SetAccessibleName(name);
-    else if (auto* w = qobject_cast<QWidget*>(control))
+    else if (auto* w = qobject_cast<QWidget*>(control); w && w->accessibleName() != name)
         w->setAccessibleName(name);
 }
 
 void SetAccessibleDescription(QObject* control, const QString& description) {
     if (auto* c = dynamic_cast<TGraphicControl*>(control))
         c->SetAccessibleDescription(description);
-    else if (auto* w = qobject_cast<QWidget*>(control))
+    else if (auto* w = qobject_cast<QWidget*>(control); w && w->accessibleDescription() != description)
         w->setAccessibleDescription(description);
 }
 

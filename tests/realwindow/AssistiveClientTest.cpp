@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <poll.h>
@@ -181,6 +182,12 @@ bool Showing(AtspiAccessible* a) {
     return states && atspi_state_set_contains(states.get(), ATSPI_STATE_SHOWING);
 }
 
+bool Focused(AtspiAccessible* a) {
+    atspi_accessible_clear_cache(a);
+    Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a));
+    return states && atspi_state_set_contains(states.get(), ATSPI_STATE_FOCUSED);
+}
+
 // The names of the targets of the object's relations of one type.
 std::vector<std::string> RelationTargets(AtspiAccessible* a, AtspiRelationType type) {
     std::vector<std::string> names;
@@ -249,6 +256,67 @@ private:
     std::vector<std::string> heard_;
 };
 
+// The events a screen reader listens to for what changes on the screen, in the order heard, with
+// the object that sent each.
+class EventLog {
+public:
+    static constexpr const char* kTypes[] = {"object:state-changed:showing",
+                                             "object:property-change:accessible-description"};
+
+    struct Heard {
+        std::string type;
+        AtspiAccessible* source; // the library keeps one object per path: compared, never read
+        int detail;
+    };
+
+    bool Register() {
+        listener_.reset(atspi_event_listener_new(&EventLog::Hear, this, nullptr));
+        if (!listener_)
+            return false;
+        for (const char* type : kTypes) {
+            Error err;
+            if (!atspi_event_listener_register(listener_.get(), type, &err) || err.Failed())
+                return false;
+        }
+        registered_ = true;
+        return true;
+    }
+    void Deregister() {
+        if (registered_)
+            for (const char* type : kTypes) {
+                Error err;
+                atspi_event_listener_deregister(listener_.get(), type, &err);
+            }
+        registered_ = false;
+        listener_.reset();
+    }
+
+    void Forget() {
+        Pump();
+        heard_.clear();
+    }
+    // The events heard so far of the type from the source.
+    std::vector<int> From(AtspiAccessible* source, const std::string& type) {
+        Pump();
+        std::vector<int> details;
+        for (const Heard& h : heard_)
+            if (h.source == source && h.type == type)
+                details.push_back(h.detail);
+        return details;
+    }
+
+private:
+    static void Hear(AtspiEvent* e, void* self) {
+        if (e->source && e->type)
+            static_cast<EventLog*>(self)->heard_.push_back({e->type, e->source, e->detail1});
+        g_boxed_free(ATSPI_TYPE_EVENT, e);
+    }
+
+    Ref<AtspiEventListener> listener_;
+    bool registered_ = false;
+    std::vector<Heard> heard_;
+};
+
 // --- The session: X server, buses, runtime directory -------------------------------------------
 
 // Reads one line that a child writes to the pipe, within the timeout.
@@ -278,6 +346,7 @@ struct SessionState {
     std::string busAddress; // empty until the session bus has reported it
     XSession* x = nullptr;
     DescriptionEvents* descriptions = nullptr;
+    EventLog* events = nullptr;
 
     // What the buses, the program and the client share.
     std::vector<std::string> Environment() const {
@@ -340,6 +409,8 @@ public:
         // Before any program starts, so that each bridge learns at its start that it is listened to.
         ASSERT_TRUE(descriptions_.Register()) << "cannot listen to description changes";
         state_.descriptions = &descriptions_;
+        ASSERT_TRUE(events_.Register()) << "cannot listen to state and description changes";
+        state_.events = &events_;
 
         x_ = std::make_unique<XSession>();
         ASSERT_TRUE(x_->Open(state_.display)) << "cannot connect to " << state_.display;
@@ -350,6 +421,7 @@ public:
     void TearDown() override {
         gSession = nullptr;
         x_.reset();
+        events_.Deregister();
         descriptions_.Deregister();
         if (inited_)
             atspi_exit();
@@ -367,6 +439,7 @@ private:
     Process bus_;
     std::unique_ptr<XSession> x_;
     DescriptionEvents descriptions_;
+    EventLog events_;
     bool inited_ = false;
 };
 
@@ -446,6 +519,15 @@ protected:
         AtspiAccessible* a = Find(name, role);
         EXPECT_NE(a, nullptr) << "no " << Take(atspi_role_get_name(role)) << " named \"" << name << "\"";
         return a;
+    }
+
+    // Waits until the program has answered a request sent after everything done so far, and takes
+    // in the events it sent before that answer.
+    void Settle() {
+        AtspiAccessible* box = Find("Red", ATSPI_ROLE_TEXT);
+        ASSERT_NE(box, nullptr);
+        TextOf(box);
+        Pump();
     }
 
     struct Row {
@@ -647,6 +729,57 @@ TEST_F(AssistiveClient, BoxTextPaletteCellSwapAndCloseMark) {
     EXPECT_NE(Description(Get("Texto de teste", ATSPI_ROLE_LABEL))
                   .find("tinta vermelho 0, verde 255, azul 255; papel vermelho 0, verde 0, azul 128"),
               std::string::npos);
+}
+
+// A screen reader speaks a swatch's description each time it hears that it changed: it hears
+// that once per change of colour, and not when the colour stays.
+TEST_F(AssistiveClient, EachChangeOfColourIsAnnouncedOnceAndNoneElse) {
+    constexpr const char* kDescription = "object:property-change:accessible-description";
+    OpenPanel();
+    AtspiAccessible* ink = Get("Cor da tinta", ATSPI_ROLE_IMAGE);
+    AtspiAccessible* paper = Get("Cor do papel", ATSPI_ROLE_IMAGE);
+    AtspiAccessible* redBar = Get("Barra do vermelho", ATSPI_ROLE_SCROLL_BAR);
+    AtspiAccessible* greenBar = Get("Barra do verde", ATSPI_ROLE_SCROLL_BAR);
+    AtspiAccessible* redBox = Get("Red", ATSPI_ROLE_TEXT);
+    AtspiAccessible* greenBox = Get("Green", ATSPI_ROLE_TEXT);
+    AtspiAccessible* blueBox = Get("Blue", ATSPI_ROLE_TEXT);
+    AtspiAccessible* swap = Get("Trocar tinta e papel", ATSPI_ROLE_PUSH_BUTTON);
+    ASSERT_TRUE(ink && paper && redBar && greenBar && redBox && greenBox && blueBox && swap);
+
+    const struct {
+        const char* step;
+        std::function<bool()> act;
+        std::size_t inkTimes, paperTimes;
+    } steps[] = {
+        {"a bar's new value", [&] { return SetValue(redBar, 200); }, 1, 0},
+        {"the same value again", [&] { return SetValue(redBar, 200); }, 0, 0},
+        {"a bar's step", [&] { return Do(greenBar, "Increase"); }, 1, 0},
+        {"a step at the bar's end", [&] { return Do(greenBar, "Decrease") && Do(greenBar, "Decrease"); }, 1,
+         0},
+        {"the focus into a box", [&] { return GrabFocus(redBox); }, 0, 0},
+        {"Tab from a box left as it was",
+         [&] {
+             gSession->x->Tap(Key::Tab);
+             return PollUntil(kReact, [&] { return Focused(greenBox); });
+         },
+         0, 0},
+        {"a value typed and committed", [&] { return SetText(blueBox, "9\r"); }, 1, 0},
+        {"a swap", [&] { return Do(swap, "Press"); }, 1, 1},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        gSession->events->Forget();
+        ASSERT_TRUE(s.act());
+        PollUntil(kReact, [&] {
+            return gSession->events->From(ink, kDescription).size() >= s.inkTimes &&
+                   gSession->events->From(paper, kDescription).size() >= s.paperTimes;
+        });
+        Settle();
+        EXPECT_EQ(gSession->events->From(ink, kDescription).size(), s.inkTimes) << InkWords();
+        EXPECT_EQ(gSession->events->From(paper, kDescription).size(), s.paperTimes) << PaperWords();
+    }
+    EXPECT_EQ(InkWords(), "vermelho 255, verde 255, azul 255");
+    EXPECT_EQ(PaperWords(), "vermelho 200, verde 0, azul 9");
 }
 
 } // namespace
