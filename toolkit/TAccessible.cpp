@@ -155,7 +155,7 @@ public:
 
     QRect rect() const override {
         const TAccessibleArea* a = Area();
-        if (!a)
+        if (!a || !picture_->Showing())
             return {};
         return {picture_->ClientToScreen(a->area.topLeft()), a->area.size()};
     }
@@ -267,8 +267,9 @@ public:
             control_->SetAccessibleDescription(s);
     }
 
+    // Nowhere on the screen while hidden, as Qt reports a hidden widget.
     QRect rect() const override {
-        if (!control_)
+        if (!control_ || !control_->Showing())
             return {};
         return {control_->ClientToScreen(QPoint()), control_->BoundsRect().size()};
     }

@@ -1,5 +1,6 @@
 #include "TGraphicHost.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMouseEvent>
@@ -144,12 +145,28 @@ bool TGraphicHost::eventFilter(QObject* watched, QEvent* e) {
         }
         return true;
     }
+    case QEvent::Show:
+        AnnounceShowing(true, e->spontaneous());
+        break;
     case QEvent::Hide:
         if (holder_)
             holder_->LoseHold();
+        AnnounceShowing(false, e->spontaneous());
         break;
     default:
         break;
     }
     return false;
+}
+
+void TGraphicHost::AnnounceShowing(bool showing, bool spontaneous) {
+    // As Qt does for windowed children: the parent shown or hidden by the program, not a window
+    // that the desktop minimised or restored.
+    if (spontaneous)
+        return;
+    for (TGraphicControl* c : controls_)
+        if (c->Visible()) {
+            QAccessibleEvent event(c, showing ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+            QAccessible::updateAccessibility(&event);
+        }
 }

@@ -48,6 +48,8 @@ private:
     void HoldEnded(TGraphicControl* c);
     void CursorChanged(TGraphicControl* c);
     void ShowCursorOf(TGraphicControl* c);
+    // Tells assistive technology that the visible controls are shown or hidden with the parent.
+    void AnnounceShowing(bool showing, bool spontaneous);
 
     QWidget* parent_;
     std::vector<TGraphicControl*> controls_;

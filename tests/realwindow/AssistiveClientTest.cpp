@@ -182,6 +182,18 @@ bool Showing(AtspiAccessible* a) {
     return states && atspi_state_set_contains(states.get(), ATSPI_STATE_SHOWING);
 }
 
+// Where the object says it is on the screen.
+Rect Extents(AtspiAccessible* a) {
+    Ref<AtspiComponent> component(atspi_accessible_get_component_iface(a));
+    if (!component)
+        return {};
+    Error err;
+    AtspiRect* r = atspi_component_get_extents(component.get(), ATSPI_COORD_TYPE_SCREEN, &err);
+    const Rect found = r && !err.Failed() ? Rect{r->x, r->y, r->width, r->height} : Rect{};
+    g_free(r);
+    return found;
+}
+
 bool Focused(AtspiAccessible* a) {
     atspi_accessible_clear_cache(a);
     Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a));
@@ -729,6 +741,88 @@ TEST_F(AssistiveClient, BoxTextPaletteCellSwapAndCloseMark) {
     EXPECT_NE(Description(Get("Texto de teste", ATSPI_ROLE_LABEL))
                   .find("tinta vermelho 0, verde 255, azul 255; papel vermelho 0, verde 0, azul 128"),
               std::string::npos);
+}
+
+// A screen reader keeps what it was told of each control: opening and closing the panel tells
+// it of every control on it, windowless ones too, and each says where it is drawn, also after the
+// panel was dragged; once hidden, nothing says it is on the screen.
+TEST_F(AssistiveClient, ThePanelsControlsShowMoveAndHideWithIt) {
+    constexpr const char* kShowing = "object:state-changed:showing";
+    AtspiAccessible* panel = Get("Seletor de cores", ATSPI_ROLE_PANEL);
+    ASSERT_NE(panel, nullptr);
+    std::vector<Node> all; // every control of the panel, the palette's cells among them
+    Walk(panel, all);
+    std::vector<AtspiAccessible*> controls; // the panel's own children
+    Error err;
+    const int n = atspi_accessible_get_child_count(panel, &err);
+    ASSERT_GT(n, 20);
+    for (int i = 0; i < n; ++i) {
+        Ref<AtspiAccessible> child(atspi_accessible_get_child_at_index(panel, i, &err));
+        controls.push_back(child.get()); // the same objects as in all, which keeps them
+    }
+    auto label = [&](AtspiAccessible* a) {
+        return Take(atspi_accessible_get_role_name(a, nullptr)) + " \"" +
+               Take(atspi_accessible_get_name(a, nullptr)) + "\"";
+    };
+    auto heardFromAll = [&] {
+        return std::all_of(controls.begin(), controls.end(),
+                           [&](AtspiAccessible* c) { return !gSession->events->From(c, kShowing).empty(); });
+    };
+
+    gSession->events->Forget();
+    OpenPanel();
+    const Rect box = Extents(panel);
+    ASSERT_EQ(box.width, 304);
+    ASSERT_EQ(box.height, 122);
+    PollUntil(kReact, heardFromAll);
+    for (AtspiAccessible* c : controls) {
+        SCOPED_TRACE(label(c));
+        EXPECT_EQ(gSession->events->From(c, kShowing), std::vector<int>{1}) << "opening was not announced";
+        EXPECT_TRUE(Showing(c));
+    }
+    std::vector<Rect> before;
+    for (const Node& node : all) {
+        SCOPED_TRACE(label(node.acc.get()));
+        const Rect r = Extents(node.acc.get());
+        EXPECT_GT(r.width, 0);
+        EXPECT_GT(r.height, 0);
+        EXPECT_TRUE(r.x >= box.x && r.y >= box.y && r.x + r.width <= box.x + box.width &&
+                    r.y + r.height <= box.y + box.height)
+            << r << " outside the panel " << box;
+        before.push_back(r);
+    }
+
+    // A sighted helper drags the panel by its title bar, 40 pixels left and 30 up.
+    const Rect bar = Extents(Get("Barra de título do seletor", ATSPI_ROLE_LABEL));
+    const Point grab{bar.x + bar.width / 2, bar.y + bar.height / 2};
+    gSession->x->MoveTo(grab);
+    gSession->x->Press(1);
+    gSession->x->MoveTo({grab.x - 40, grab.y - 30});
+    gSession->x->Release(1);
+    EXPECT_TRUE(PollUntil(kReact,
+                          [&] {
+                              return Extents(panel) == Rect{box.x - 40, box.y - 30, 304, 122};
+                          }))
+        << "the panel is at " << Extents(panel);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(label(all[i].acc.get()));
+        const Rect& r = before[i];
+        EXPECT_EQ(Extents(all[i].acc.get()), (Rect{r.x - 40, r.y - 30, r.width, r.height}));
+    }
+
+    gSession->events->Forget();
+    ASSERT_TRUE(Do(Get("OK, aplicar", ATSPI_ROLE_PUSH_BUTTON), "Press"));
+    PollUntil(kReact, heardFromAll);
+    for (AtspiAccessible* c : controls) {
+        SCOPED_TRACE(label(c));
+        EXPECT_EQ(gSession->events->From(c, kShowing), std::vector<int>{0}) << "closing was not announced";
+        EXPECT_FALSE(Showing(c));
+    }
+    for (const Node& node : all) {
+        SCOPED_TRACE(label(node.acc.get()));
+        const Rect r = Extents(node.acc.get());
+        EXPECT_TRUE(r.width == 0 && r.height == 0) << "a hidden control says it is at " << r;
+    }
 }
 
 // A screen reader speaks a swatch's description each time it hears that it changed: it hears

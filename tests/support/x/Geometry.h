@@ -34,7 +34,11 @@ inline Point operator+(Point a, Point b) {
 
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Rect&) const = default;
 };
+inline std::ostream& operator<<(std::ostream& os, const Rect& r) {
+    return os << "(" << r.x << "," << r.y << " " << r.width << "x" << r.height << ")";
+}
 
 // Pixels of a screen area; At takes coordinates relative to the area's top-left corner.
 class Picture {
