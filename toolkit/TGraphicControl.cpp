@@ -165,6 +165,8 @@ bool TGraphicControl::eventFilter(QObject* watched, QEvent* e) {
             EndLostButtons(Qt::NoButton, Qt::NoModifier);
         break;
     case QEvent::Hide:
+    // The window system took the touch back; the release Qt makes of it afterwards is no release.
+    case QEvent::TouchCancel:
         EndLostButtons(Qt::NoButton, Qt::NoModifier);
         break;
     default:

@@ -8,9 +8,10 @@
 // movement, press and release, wherever the pointer is. A hold also ends when it is lost: when an
 // event shows a held button up although its release never arrived (the window was unmapped
 // meanwhile, or another program had the pointer), when the control or its window is hidden, and
-// when the window is no longer shown on the screen (minimised, unmapped, another desktop). Each
-// button still held is then reported released, at the last pointer position the control saw, as
-// a real release would be; a push button held down is let go without a click.
+// when the window is no longer shown on the screen (minimised, unmapped, another desktop), and
+// when the window system cancels the touch that pressed the control. Each button still held is
+// then reported released, at the last pointer position the control saw, as a real release would
+// be; a push button held down is let go without a click.
 
 #include <QObject>
 #include <QPointer>
