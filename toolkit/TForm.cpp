@@ -51,9 +51,14 @@ TForm::TForm() : client_(new TClientArea(color_)) {
     // controls open are windows of their own and still follow the language.
     setLayoutDirection(Qt::LeftToRight);
     // Neither the window nor its client area takes the focus from a control on a click; the
-    // window is given the focus only when a hidden control gives it up.
+    // window is given the focus at first and when a hidden control gives it up.
     setFocusPolicy(Qt::NoFocus);
     viewport()->setFocusPolicy(Qt::NoFocus);
+    // Until a control takes it, the window itself holds the focus. Qt hands a window that the
+    // window manager activates with no focus of its own to its first control in tab order, so
+    // keys typed after coming back from another program would land in a box the user never
+    // entered.
+    setFocus(Qt::OtherFocusReason);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
