@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -56,6 +57,23 @@ Point InPanel(Point p) {
     if (children != nullptr)
         XFree(children);
     return parent;
+}
+
+// The frame that the window manager put the window into: the window's ancestor among the root's
+// children, with its outer corner (outside its border) on the screen.
+std::optional<Rect> FrameOf(Display* dpy, ::Window w) {
+    const ::Window root = DefaultRootWindow(dpy);
+    for (::Window parent = ParentOf(dpy, w); parent != root; parent = ParentOf(dpy, w)) {
+        if (parent == 0)
+            return std::nullopt;
+        w = parent;
+    }
+    ::Window r = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (XGetGeometry(dpy, w, &r, &x, &y, &width, &height, &border, &depth) == 0)
+        return std::nullopt;
+    return Rect{x, y, static_cast<int>(width + 2 * border), static_cast<int>(height + 2 * border)};
 }
 
 // What a task bar asks of a desktop-standard window manager when the user picks the window there.
@@ -257,6 +275,16 @@ TEST_P(UnderAWindowManager, ComingBackEntersNoBoxOfItsOwn) {
             ASSERT_NO_FATAL_FAILURE(StartProgram());
         }
     }
+}
+
+// Framed by the window manager, the window stands with its frame's top-left corner where it asks
+// to be, and the client area has the layout's size: the program asks for its place in the way the
+// window managers of both kinds honour (a position the user chose, with the frame's corner fixed).
+TEST_P(UnderAWindowManager, StandsWithItsFrameWhereLaidOut) {
+    const std::optional<Rect> frame = FrameOf(x_->Handle(), *window_);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ((Point{frame->x, frame->y}), (Point{199, 100})) << "the frame's corner";
+    EXPECT_EQ((Point{area_.width, area_.height}), (Point{509, 273})) << "the client area's size";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, UnderAWindowManager, testing::ValuesIn(kWindowManagers),
