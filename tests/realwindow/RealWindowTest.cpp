@@ -20,58 +20,30 @@
 #include "TestBus.h"
 #include "TestLocale.h"
 #include "VirtualServer.h"
+#include "WindowPoints.h"
 #include "XSession.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using namespace xsupport;
+using namespace windowpoints;
+using windowpoints::InPanel; // beside the one for rectangles below
 
-constexpr auto kReact = 5s;  // for the program to answer a click or a key
-constexpr auto kStart = 30s; // for the window to come up and be drawn; sanitized builds start slowly
-
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kTeal{0, 128, 128};
-constexpr Rgb kAqua{0, 255, 255};
-constexpr Rgb kYellow{255, 255, 0};
-constexpr Rgb kNavy{0, 0, 128};
-constexpr Rgb kRed{255, 0, 0};
 constexpr Rgb kUnread{-1, -1, -1}; // stands for pixels that could not be read
 
 // The window, in client-area coordinates.
-constexpr Rect kWindow{199, 100, 509, 273}; // on the screen, with no window manager to move it
-constexpr Point kBlank{300, 150};
+constexpr Rect kWindow{199, 100, 509, 273};   // on the screen, with no window manager to move it
 constexpr Rect kLabTestTop{250, 40, 231, 35}; // the test text's two lines
 constexpr Rect kLabTestBottom{250, 75, 231, 36};
 constexpr Rect kLabTest{250, 40, 231, 71};
-constexpr Point kLigaSeletor{53, 98};
-constexpr Point kPanelAt{177, 130};
 constexpr Rect kPanel{177, 130, 304, 122};
 
 // Inside the selector panel, relative to its top-left corner.
-constexpr Point kBarCorAt{20, 5};
-constexpr int kBarCorWidth = 276;
-constexpr Point kInBarCor{285, 12}; // on the title bar, right of its caption
-constexpr Point kFecCor{12, 12};
-constexpr Point kOkCor{28, 105};
-constexpr Point kGiroCor{88, 107};
-constexpr Point kCorBas{11, 25};
-constexpr Point kTruCor{231, 25};
-constexpr Point kEdtRed{138, 35};
-constexpr Point kEdtGreen{138, 50};
-constexpr Point kEdtBlue{138, 65};
-constexpr Point kBarRedTrough{204, 35}; // value bars' troughs, well right of a thumb near 0
-constexpr Point kBarGreTrough{204, 50};
-constexpr Point kInkInside{113, 106}; // inside the swatches' bevels
 constexpr Rect kInkSwatch{100, 92, 26, 23};
-constexpr Point kPaperInside{85, 82};
 
 constexpr int kLeft = 1, kMiddle = 2, kRight = 3;
 
-Point InPanel(Point p) {
-    return kPanelAt + p;
-}
 Rect InPanel(Rect r) {
     return {kPanelAt.x + r.x, kPanelAt.y + r.y, r.width, r.height};
 }

@@ -20,33 +20,18 @@
 #include "TestBus.h"
 #include "TestLocale.h"
 #include "VirtualServer.h"
+#include "WindowPoints.h"
 #include "XSession.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using namespace xsupport;
-
-constexpr auto kReact = 5s;  // for the program to answer a click or a key
-constexpr auto kStart = 30s; // for the window to come up and be drawn; sanitized builds start slowly
-
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kTeal{0, 128, 128};
-
-// In client-area coordinates.
-constexpr Point kBlank{300, 150};
-constexpr Point kLigaSeletor{53, 98};
-constexpr Point kPanelAt{177, 130};
-constexpr Point kInBarCor{285, 12};
-constexpr Point kInkInside{113, 106};
+using namespace windowpoints;
 
 // Another program's window, away from the form, and a spot in it that does nothing when clicked.
 constexpr Rect kOther{650, 450, 300, 120};
 constexpr Point kInOther{800, 490};
-
-Point InPanel(Point p) {
-    return kPanelAt + p;
-}
 
 ::Window ParentOf(Display* dpy, ::Window w) {
     ::Window root = 0, parent = 0;
