@@ -5,18 +5,10 @@
 #include <QApplication>
 #include <QLabel>
 
-#if defined(MIVELO_QUIT_AFTER_FIRST_FRAME)
-#include "QuitAfterFirstFrame.h"
-#endif
+#include "FloorMain.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QLabel window(QStringLiteral("Seletor de cores"));
-    window.move(199, 100);
-    window.resize(509, 273);
-#if defined(MIVELO_QUIT_AFTER_FIRST_FRAME)
-    QuitAfterFirstFrame quit(window);
-#endif
-    window.show();
-    return QApplication::exec();
+    return ShowAtTheProgramsPlace(window);
 }

@@ -8,9 +8,7 @@
 #include <QWidget>
 #include <qdrawutil.h>
 
-#if defined(MIVELO_QUIT_AFTER_FIRST_FRAME)
-#include "QuitAfterFirstFrame.h"
-#endif
+#include "FloorMain.h"
 
 namespace {
 
@@ -59,11 +57,5 @@ protected:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     TextWindow window;
-    window.move(199, 100);
-    window.resize(509, 273);
-#if defined(MIVELO_QUIT_AFTER_FIRST_FRAME)
-    QuitAfterFirstFrame quit(window);
-#endif
-    window.show();
-    return QApplication::exec();
+    return ShowAtTheProgramsPlace(window);
 }
