@@ -196,8 +196,7 @@ std::optional<int> MeasureInteractions(DamageWatch& watch, const Options& o, con
     }
     const auto firstFrame = s.Image();
     s.Snapshot(o.workDir + "/first-frame.ppm");
-    const bool textFloorSame = textFloor && firstFrame && textFloor->Width() == firstFrame->Width() &&
-                               textFloor->Height() == firstFrame->Height() && *textFloor == *firstFrame;
+    const bool textFloorSame = textFloor && firstFrame && *textFloor == *firstFrame;
     s.MoveToClient(kLigaSeletor);
     s.Quiet();
     s.Click();

@@ -53,7 +53,10 @@ public:
     int Count(Rect r, Rgb colour) const;
     // The first pixel of this colour in reading order (rows top to bottom, each left to right).
     std::optional<Point> First(Rgb colour) const;
-    bool operator==(const Picture& o) const { return pixels_ == o.pixels_; }
+    // The same pixels in the same width and height, wherever on the screen.
+    bool operator==(const Picture& o) const {
+        return area_.width == o.area_.width && area_.height == o.area_.height && pixels_ == o.pixels_;
+    }
 
 private:
     Rect area_;
