@@ -120,10 +120,8 @@ void CountStartups(const Options& o, const std::string& display) {
         xsupport::Process process;
     };
     std::vector<Run> runs;
-    runs.push_back({"mivelo", o.programStartup, o.workDir + "/callgrind.mivelo.out", {}});
-    runs.push_back({"floor", o.floorStartup, o.workDir + "/callgrind.floor.out", {}});
-    runs.push_back({"label floor", o.labelFloorStartup, o.workDir + "/callgrind.label-floor.out", {}});
-    runs.push_back({"text floor", o.textFloorStartup, o.workDir + "/callgrind.text-floor.out", {}});
+    for (const StartupProgram& p : StartupPrograms(o))
+        runs.push_back({p.name, p.startupExe, o.workDir + "/callgrind." + p.file + ".out", {}});
     for (Run& r : runs) {
         std::remove(r.out.c_str());
         std::remove((r.out + ".1").c_str());

@@ -21,6 +21,13 @@ void Usage() {
 
 } // namespace
 
+std::array<StartupProgram, kStartupPrograms> StartupPrograms(const Options& o) {
+    return {{{"mivelo", "mivelo", o.program, o.programStartup},
+             {"floor", "floor", o.floor, o.floorStartup},
+             {"label floor", "label-floor", o.labelFloor, o.labelFloorStartup},
+             {"text floor", "text-floor", o.textFloor, o.textFloorStartup}}};
+}
+
 std::optional<Options> ParseOptions(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
@@ -86,12 +93,13 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if (o.program.empty() || o.floor.empty() || o.labelFloor.empty() || o.textFloor.empty()) {
-        Usage();
-        return std::nullopt;
+    for (const StartupProgram& p : StartupPrograms(o)) {
+        if (p.exe.empty()) {
+            Usage();
+            return std::nullopt;
+        }
+        if (p.startupExe.empty())
+            o.callgrind = false;
     }
-    if (o.programStartup.empty() || o.floorStartup.empty() || o.labelFloorStartup.empty() ||
-        o.textFloorStartup.empty())
-        o.callgrind = false;
     return o;
 }

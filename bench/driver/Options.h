@@ -1,6 +1,7 @@
 #pragma once
 // The driver's command line: which programs it measures, and how long and how closely.
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -31,5 +32,18 @@ struct Options {
     std::string only;           // run only the interactions whose name contains this
     std::optional<Point> probe; // only click the program's window here, again and again
 };
+
+// One program whose start-up is measured: its name in the tables and files, the program, and the
+// same program ending right after its first frame.
+struct StartupProgram {
+    const char* name;
+    const char* file;
+    const std::string& exe;
+    const std::string& startupExe;
+};
+
+// The program, then its floors, in the order the tables show them.
+inline constexpr std::size_t kStartupPrograms = 4;
+std::array<StartupProgram, kStartupPrograms> StartupPrograms(const Options& o);
 
 std::optional<Options> ParseOptions(int argc, char** argv);

@@ -49,10 +49,8 @@ std::optional<double> RunStartupCpu(const std::string& exe, const std::string& d
 }
 
 // The programs, in the order the columns show them: the program, then its floors.
-constexpr int kPrograms = 4;
-constexpr int kFloors = kPrograms - 1;
-constexpr const char* kNames[kPrograms] = {"mivelo", "floor", "label floor", "text floor"};
-constexpr const char* kRatios[kFloors] = {"mivelo/floor", "mivelo/label floor", "mivelo/text floor"};
+constexpr std::size_t kPrograms = kStartupPrograms;
+constexpr std::size_t kFloors = kPrograms - 1;
 
 // The order of round i: four orders in turn in which each program starts once in each place and
 // right after each of the others once.
@@ -70,20 +68,19 @@ struct Series {
 
 bool MeasureStartups(DamageWatch& watch, const Options& o, const std::string& display,
                      const std::string& log) {
-    const std::array<std::string, kPrograms> exes{o.program, o.floor, o.labelFloor, o.textFloor};
-    const std::array<std::string, kPrograms> startupExes{o.programStartup, o.floorStartup,
-                                                         o.labelFloorStartup, o.textFloorStartup};
+    const auto programs = StartupPrograms(o);
 
     // One unrecorded start of each first, so all find warm caches.
-    for (const std::string& exe : exes)
-        RunStartup(watch, exe, display, log);
+    for (const StartupProgram& p : programs)
+        RunStartup(watch, p.exe, display, log);
     std::array<Series, kPrograms> series;
     std::array<std::vector<double>, kFloors> pairRatio;
     int late = 0, failed = 0;
     for (int i = 0; i < o.runs; ++i) {
         std::array<double, kPrograms> round{};
         for (const int which : Order(i)) {
-            const StartupSample s = RunStartup(watch, exes[static_cast<std::size_t>(which)], display, log);
+            const StartupSample s =
+                RunStartup(watch, programs[static_cast<std::size_t>(which)].exe, display, log);
             if (!s.ok) {
                 ++failed;
                 continue;
@@ -109,19 +106,20 @@ bool MeasureStartups(DamageWatch& watch, const Options& o, const std::string& di
     // CPU time of the start-up executables, alternating likewise: less sensitive than the wall
     // clock to what else the machine is doing.
     bool haveCpu = true;
-    for (const std::string& exe : startupExes)
-        haveCpu = haveCpu && !exe.empty();
+    for (const StartupProgram& p : programs)
+        haveCpu = haveCpu && !p.startupExe.empty();
     if (haveCpu)
         for (int i = 0; i < o.runs; ++i)
             for (const int which : Order(i))
-                if (auto ms = RunStartupCpu(startupExes[static_cast<std::size_t>(which)], display, log))
+                if (auto ms =
+                        RunStartupCpu(programs[static_cast<std::size_t>(which)].startupExe, display, log))
                     series[static_cast<std::size_t>(which)].cpu.push_back(*ms);
 
     std::printf("\n%-31s", "Start-up (median, min-max)");
-    for (const char* name : kNames)
-        std::printf(" %-19s", name);
-    for (const char* ratio : kRatios)
-        std::printf(" %-18s", ratio);
+    for (const StartupProgram& p : programs)
+        std::printf(" %-19s", p.name);
+    for (std::size_t f = 1; f < kPrograms; ++f)
+        std::printf(" mivelo/%-11s", programs[f].name);
     std::printf("\n");
     // One row: the medians, and the program's ratio to each floor with its target, if any.
     auto row = [&](const char* what, std::vector<double> Series::*of, int dec,
@@ -144,7 +142,7 @@ bool MeasureStartups(DamageWatch& watch, const Options& o, const std::string& di
     };
     row("window mapped, ms", &Series::mapped, 1, {});
     row("first frame drawn, ms", &Series::frame, 1, {1.15, 1.00, 0});
-    std::printf("  %-29s%*s", "  ratio within each round", kPrograms * 20, "");
+    std::printf("  %-29s%*s", "  ratio within each round", static_cast<int>(kPrograms * 20), "");
     for (const auto& pairs : pairRatio) {
         const Stats s = Summarise(pairs);
         std::printf(" %-18s",
@@ -171,9 +169,9 @@ bool MeasureStartups(DamageWatch& watch, const Options& o, const std::string& di
             failed, late);
     std::fflush(stdout);
     bool all = true;
-    for (int k = 0; k < kPrograms; ++k)
-        if (series[static_cast<std::size_t>(k)].frame.empty()) {
-            std::fprintf(stderr, "bench: %s never showed its window\n", kNames[k]);
+    for (std::size_t k = 0; k < kPrograms; ++k)
+        if (series[k].frame.empty()) {
+            std::fprintf(stderr, "bench: %s never showed its window\n", programs[k].name);
             all = false;
         }
     return all;
