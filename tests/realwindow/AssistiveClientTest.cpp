@@ -373,9 +373,15 @@ struct SessionState {
 };
 SessionState* gSession = nullptr;
 
+// The first scenario starts the session, so that a session that cannot start fails that
+// scenario: a failing environment set-up would only mark every scenario skipped, which ctest
+// passes.
 class SessionEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override {
+    void Start() {
+        if (attempted_)
+            return;
+        attempted_ = true;
         // Buses named by the environment would lead the buses, the program and this client away
         // from the ones started here. The session bus tells the services it starts its own address.
         unsetenv("AT_SPI_BUS_ADDRESS");
@@ -452,15 +458,18 @@ private:
     std::unique_ptr<XSession> x_;
     DescriptionEvents descriptions_;
     EventLog events_;
+    bool attempted_ = false;
     bool inited_ = false;
 };
+SessionEnvironment* gEnvironment = nullptr;
 
 // --- The scenarios --------------------------------------------------------------------------
 
 class AssistiveClient : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(gSession, nullptr) << "no session";
+        ASSERT_NO_FATAL_FAILURE(gEnvironment->Start());
+        ASSERT_NE(gSession, nullptr) << "the session did not start (see the first scenario)";
         std::vector<std::string> env = gSession->Environment();
         env.insert(env.end(), {"QT_QPA_PLATFORM=xcb",
                                // Qt's bridge serves a client only once asked to; a screen reader asks
@@ -881,6 +890,7 @@ TEST_F(AssistiveClient, EachChangeOfColourIsAnnouncedOnceAndNoneElse) {
 int main(int argc, char** argv) {
     PinTestLocale();
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new SessionEnvironment);
+    gEnvironment = new SessionEnvironment;
+    ::testing::AddGlobalTestEnvironment(gEnvironment);
     return RUN_ALL_TESTS();
 }

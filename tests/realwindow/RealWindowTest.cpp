@@ -105,9 +105,14 @@ TextPixels ReadText(const Picture& shot, Rect r, Rgb background, Rgb ink) {
 VirtualServer* gServer = nullptr;
 XSession* gX = nullptr;
 
+// The first scenario starts the server, so that a server that cannot start fails that scenario:
+// a failing environment set-up would only mark every scenario skipped, which ctest passes.
 class XServerEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override {
+    void Start() {
+        if (attempted_)
+            return;
+        attempted_ = true;
         server_ = std::make_unique<VirtualServer>();
         std::string error;
         ASSERT_TRUE(server_->Start(1024, 768, &error)) << error;
@@ -127,9 +132,11 @@ public:
     }
 
 private:
+    bool attempted_ = false;
     std::unique_ptr<VirtualServer> server_;
     std::unique_ptr<XSession> session_;
 };
+XServerEnvironment* gEnvironment = nullptr;
 
 // A Wayland compositor of the scenario's own, headless, listening in a runtime folder of its own.
 class WaylandCompositor {
@@ -179,7 +186,8 @@ private:
 class RealWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(gX, nullptr) << "no X server";
+        ASSERT_NO_FATAL_FAILURE(gEnvironment->Start());
+        ASSERT_NE(gX, nullptr) << "the X server did not start (see the first scenario)";
         x_ = gX;
         Park();
         ASSERT_NO_FATAL_FAILURE(StartProgram({}));
@@ -848,6 +856,7 @@ int main(int argc, char** argv) {
     PinTestLocale();
     PinNoSessionBus();
     testing::InitGoogleTest(&argc, argv);
-    testing::AddGlobalTestEnvironment(new XServerEnvironment);
+    gEnvironment = new XServerEnvironment;
+    testing::AddGlobalTestEnvironment(gEnvironment);
     return RUN_ALL_TESTS();
 }
