@@ -36,7 +36,6 @@ constexpr Rgb kUnread{-1, -1, -1}; // stands for pixels that could not be read
 constexpr Rect kWindow{199, 100, 509, 273};   // on the screen, with no window manager to move it
 constexpr Rect kLabTestTop{250, 40, 231, 35}; // the test text's two lines
 constexpr Rect kLabTestBottom{250, 75, 231, 36};
-constexpr Rect kLabTest{250, 40, 231, 71};
 constexpr Rect kPanel{177, 130, 304, 122};
 
 // Inside the selector panel, relative to its top-left corner.

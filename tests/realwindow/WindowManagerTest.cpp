@@ -7,6 +7,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "TestBus.h"
 #include "TestLocale.h"
@@ -75,10 +78,42 @@ void AskToActivate(Display* dpy, ::Window w) {
     XSync(dpy, False);
 }
 
-// How a window manager gives the keyboard back to a window without a click inside it.
+// What a window's own minimise button asks of the window manager, in the way every kind honours.
+void AskToMinimise(Display* dpy, ::Window w) {
+    XEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(dpy, "WM_CHANGE_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = IconicState;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(dpy, False);
+}
+
+// The windows on the screen's top level that are shown: frames, and icons of minimised windows.
+std::vector<::Window> ShownTopLevels(Display* dpy) {
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int n = 0;
+    std::vector<::Window> shown;
+    if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n) == 0)
+        return shown;
+    for (unsigned int i = 0; i < n; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(dpy, children[i], &a) != 0 && a.map_state == IsViewable)
+            shown.push_back(children[i]);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return shown;
+}
+
+// How a window manager gives the keyboard back to a window without a click inside it, and how the
+// user brings back a minimised window.
 enum class Activation {
-    TaskBar,       // on request, the way the desktop standards provide
-    PointerEnters, // focus follows the pointer
+    TaskBar,       // on request, the way the desktop standards provide; a task bar brings it back
+    PointerEnters, // focus follows the pointer; a click on the window's icon brings it back
 };
 
 struct WindowManager {
@@ -205,6 +240,61 @@ protected:
         return PollUntil(kReact, [&] { return x_->FocusedWindow() == w; });
     }
 
+    // Clicks into a box of the panel and waits, as the user does, for the caret to show there. A
+    // window manager that focuses and raises a window on a click takes each click first and hands
+    // it on only then; keys typed meanwhile would reach the window before the click.
+    void ClickIntoBox(Point box) {
+        const Rect inside{area_.x + kPanelAt.x + box.x - 12, area_.y + kPanelAt.y + box.y - 6, 24, 12};
+        const std::optional<Picture> before = x_->Grab(inside);
+        ASSERT_TRUE(before);
+        Click(InPanel(box));
+        ASSERT_TRUE(PollUntil(kReact, [&] {
+            const std::optional<Picture> now = x_->Grab(inside);
+            return now && !(*now == *before);
+        })) << "no caret showed in the box clicked";
+    }
+
+    void Retype(const char* text) {
+        x_->Tap(Key::End);
+        for (int i = 0; i < 4; ++i)
+            x_->Tap(Key::BackSpace);
+        ASSERT_TRUE(x_->Type(text));
+    }
+
+    // Minimises the window with the standard request and brings it back as its user does: from
+    // the task bar, or by a click on its icon and the pointer into the window where the focus
+    // follows the pointer. Returns once the window has the keyboard focus again, which is when the
+    // user can type into it.
+    void MinimiseAndBringBack(std::chrono::milliseconds away) {
+        const std::vector<::Window> before = ShownTopLevels(x_->Handle());
+        AskToMinimise(x_->Handle(), *window_);
+        ASSERT_TRUE(PollUntil(kReact, [&] { return !x_->Area(*window_); })) << "the window was not minimised";
+        std::this_thread::sleep_for(away);
+        if (GetParam().activation == Activation::TaskBar) {
+            AskToActivate(x_->Handle(), *window_);
+        } else {
+            std::optional<Rect> icon;
+            ASSERT_TRUE(PollUntil(kReact, [&] {
+                for (const ::Window w : ShownTopLevels(x_->Handle()))
+                    if (std::find(before.begin(), before.end(), w) == before.end())
+                        icon = x_->Area(w);
+                return icon.has_value();
+            })) << "no icon showed for the minimised window";
+            // twm's own binding: the middle button on the icon brings the window back; the left
+            // one starts a move first.
+            x_->MoveTo({icon->x + icon->width / 2, icon->y + icon->height / 2});
+            x_->Press(2);
+            x_->Release(2);
+        }
+        // Where the window manager shows the window going away and coming back, it is back once it
+        // stands where it was.
+        ASSERT_TRUE(PollUntil(kReact, [&] { return x_->Area(*window_) == area_; }))
+            << "the window did not come back where it was";
+        if (GetParam().activation == Activation::PointerEnters)
+            x_->MoveTo(OnScreen(kBlank));
+        ASSERT_TRUE(Focused(*window_)) << "the window manager gave the window no focus";
+    }
+
     VirtualServer server_;
     std::unique_ptr<XSession> x_ = std::make_unique<XSession>();
     Process wm_;
@@ -258,6 +348,91 @@ TEST_P(UnderAWindowManager, ComingBackEntersNoBoxOfItsOwn) {
         if (back == Back::ClickOnBlank) {
             EndProgram();
             ASSERT_NO_FATAL_FAILURE(StartProgram());
+        }
+    }
+}
+
+// A value typed into the red box, not yet entered; the window minimised and brought back, at once
+// or after a while: longer than Qt waits, after the focus has left, before it takes the window's
+// activation away. Minimising does not count as leaving the box; back in the window the box
+// holds the focus and the typed value, and the user goes on as if nothing had happened: Enter
+// applies it, Tab or a click into another box commits it and moves on, OK applies it to the test
+// text.
+TEST_P(UnderAWindowManager, AMinimisedWindowComesBackWithTheBoxAsLeft) {
+    enum class Then { Enter, Tab, ClickIntoBlue, Ok };
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds away;
+        Then then;
+    };
+    const Case cases[] = {
+        {"Enter, back at once", 0ms, Then::Enter},
+        {"Enter, back after a while", 500ms, Then::Enter},
+        {"Tab, back after a while", 500ms, Then::Tab},
+        {"a click into the blue box, back after a while", 500ms, Then::ClickIntoBlue},
+        {"OK, back at once", 0ms, Then::Ok},
+        {"OK, back after a while", 500ms, Then::Ok},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) {
+            EndProgram();
+            ASSERT_NO_FATAL_FAILURE(StartProgram());
+        }
+        first = false;
+        const std::optional<Picture> closed = x_->Grab(area_);
+        ASSERT_TRUE(closed);
+        const Rgb background = closed->At(kBlank);
+        Click(kLigaSeletor);
+        ASSERT_EQ(SeenAt(InPanel(kInBarCor), kTeal), kTeal) << "the panel did not open";
+        ASSERT_NO_FATAL_FAILURE(ClickIntoBox(kEdtRed));
+        ASSERT_NO_FATAL_FAILURE(Retype("50"));
+
+        ASSERT_NO_FATAL_FAILURE(MinimiseAndBringBack(c.away));
+        ASSERT_EQ(SeenAt(InPanel(kInBarCor), kTeal), kTeal) << "the window was not drawn again";
+        EXPECT_EQ(SeenAt(InPanel(kInkInside), kBlack), kBlack) << "minimising applied the typed value";
+
+        const Rgb typed{50, 0, 0};
+        switch (c.then) {
+        case Then::Enter:
+            x_->Tap(Key::Return);
+            EXPECT_EQ(SeenAt(InPanel(kInkInside), typed), typed) << "Enter did not apply the typed value";
+            break;
+        case Then::Tab:
+            x_->Tap(Key::Tab);
+            EXPECT_EQ(SeenAt(InPanel(kInkInside), typed), typed) << "Tab did not commit the typed value";
+            ASSERT_NO_FATAL_FAILURE(Retype("60"));
+            x_->Tap(Key::Return);
+            EXPECT_EQ(SeenAt(InPanel(kInkInside), (Rgb{50, 60, 0})), (Rgb{50, 60, 0}))
+                << "Tab did not move on to the green box";
+            break;
+        case Then::ClickIntoBlue:
+            ASSERT_NO_FATAL_FAILURE(ClickIntoBox(kEdtBlue));
+            EXPECT_EQ(SeenAt(InPanel(kInkInside), typed), typed)
+                << "the click did not commit the typed value";
+            ASSERT_NO_FATAL_FAILURE(Retype("70"));
+            x_->Tap(Key::Return);
+            EXPECT_EQ(SeenAt(InPanel(kInkInside), (Rgb{50, 0, 70})), (Rgb{50, 0, 70}))
+                << "the keys did not reach the blue box";
+            break;
+        case Then::Ok: {
+            Click(InPanel(kOkCor));
+            EXPECT_EQ(SeenAt(InPanel(kInBarCor), background), background) << "OK did not hide the panel";
+            int inked = 0;
+            Rgb paper{-1, -1, -1};
+            PollUntil(kReact, [&] {
+                const std::optional<Picture> shot = x_->Grab(area_);
+                if (!shot)
+                    return false;
+                paper = shot->At(kLabTest.x, kLabTest.y);
+                inked = shot->Count(kLabTest, typed);
+                return paper == kWhite && inked >= 200;
+            });
+            EXPECT_EQ(paper, kWhite) << "the test text's background";
+            EXPECT_GE(inked, 200) << "pixels of the test text in the typed colour";
+            break;
+        }
         }
     }
 }

@@ -11,6 +11,7 @@ namespace windowpoints {
 
 using namespace std::chrono_literals;
 using xsupport::Point;
+using xsupport::Rect;
 using xsupport::Rgb;
 
 inline constexpr auto kReact = 5s;  // for the program to answer a click or a key
@@ -28,6 +29,7 @@ inline constexpr Rgb kRed{255, 0, 0};
 inline constexpr Point kBlank{300, 150};
 inline constexpr Point kLigaSeletor{53, 98};
 inline constexpr Point kPanelAt{177, 130};
+inline constexpr Rect kLabTest{250, 40, 231, 71}; // the test text, both its lines
 
 // Inside the selector panel.
 inline constexpr Point kBarCorAt{20, 5};
