@@ -15,7 +15,10 @@ QColor ToQColor(TColor color, const QPalette& palette) {
 }
 
 QFont ToQFont(const TFont& font) {
-    QFont f;
+    // A font of its own rather than a copy of the application's: a desktop's chosen font may be
+    // italic, underlined, in capitals, spaced or condensed, and whatever this font leaves unset
+    // would be taken from it where the font is used.
+    QFont f(QString(), -1, -1, false);
     if (font.Name == QLatin1String("System")) {
         // The desktop's default font, which menus keep, is "Sans Serif" with no style hint, and
         // Qt asks fontconfig for a family's substitutes once per family and hint. The face is the
@@ -27,5 +30,6 @@ QFont ToQFont(const TFont& font) {
     f.setPixelSize(font.Height);
     f.setBold(font.Style == TFontStyle::fsBold);
     f.setKerning(false);
+    f.setResolveMask(QFont::AllPropertiesResolved);
     return f;
 }

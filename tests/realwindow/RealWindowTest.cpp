@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sys/wait.h>
 #include <thread>
 
@@ -323,6 +325,19 @@ protected:
         return ShotOf({area_.x + panel.x, area_.y + panel.y, kPanel.width, kPanel.height});
     }
 
+    // The window once two shots in a row agree.
+    Picture SettledShot() {
+        Picture last = Shot();
+        PollUntil(kReact, [&] {
+            PauseBriefly();
+            Picture now = Shot();
+            const bool same = now == last;
+            last = std::move(now);
+            return same;
+        });
+        return last;
+    }
+
     // Waits until no pixel of the panel's place differs from the window's background.
     bool PanelGone(Rgb background) {
         return PollUntil(kReact,
@@ -424,21 +439,7 @@ std::ostream& operator<<(std::ostream& os, const DesktopScaleCase& c) {
     return os << c.name;
 }
 
-class DesktopScale : public RealWindow, public testing::WithParamInterface<DesktopScaleCase> {
-protected:
-    // The window once two shots in a row agree.
-    Picture SettledShot() {
-        Picture last = Shot();
-        PollUntil(kReact, [&] {
-            PauseBriefly();
-            Picture now = Shot();
-            const bool same = now == last;
-            last = std::move(now);
-            return same;
-        });
-        return last;
-    }
-};
+class DesktopScale : public RealWindow, public testing::WithParamInterface<DesktopScaleCase> {};
 
 TEST_P(DesktopScale, LeavesTheWindowAsStored) {
     const DesktopScaleCase& c = GetParam();
@@ -476,6 +477,103 @@ const DesktopScaleCase kDesktopScaleCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Settings, DesktopScale, testing::ValuesIn(kDesktopScaleCases),
                          [](const testing::TestParamInfo<DesktopScaleCase>& p) {
+                             return std::string(p.param.name);
+                         });
+
+// The font a user picks for the whole desktop, in the settings of the desktops that hand Qt
+// programs theirs: KDE's, read by Qt's KDE theme, and qt6ct's. Besides a face and size, such a
+// font carries a slant, lines, capitals, spacing and width. The window's texts keep the faces and
+// styles of their layout: with the panel open, the window shows the very same pixels as on the
+// same desktop with no font picked.
+struct DesktopFontCase {
+    const char* name;
+    std::vector<std::string> env; // besides XDG_CONFIG_HOME, which holds the settings file
+    const char* file;             // under XDG_CONFIG_HOME
+    const char* settings;         // the file's text; FONT stands for the font entry
+    const char* font;
+};
+
+std::ostream& operator<<(std::ostream& os, const DesktopFontCase& c) {
+    return os << c.name;
+}
+
+class DesktopFont : public RealWindow, public testing::WithParamInterface<DesktopFontCase> {
+protected:
+    void TearDown() override {
+        RealWindow::TearDown();
+        if (!home_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(home_, ec);
+        }
+    }
+
+    // The window with its panel open, started on the case's desktop with that font entry.
+    void ShotWith(const std::string& fontEntry, std::optional<Picture>* shot) {
+        const DesktopFontCase& c = GetParam();
+        std::string text = c.settings;
+        text.replace(text.find("FONT"), 4, fontEntry);
+        const std::filesystem::path file = home_ / ".config" / c.file;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+        // Nothing of the machine's or the user's own settings: only this folder's.
+        std::vector<std::string> env{"HOME=" + home_.string(),
+                                     "XDG_CONFIG_HOME=" + (home_ / ".config").string(),
+                                     "XDG_CONFIG_DIRS=" + (home_ / "etc").string(),
+                                     "KDEHOME",
+                                     "QT_QPA_PLATFORMTHEME",
+                                     "XDG_CURRENT_DESKTOP"};
+        env.insert(env.end(), c.env.begin(), c.env.end());
+        ASSERT_NO_FATAL_FAILURE(StartProgram(env));
+        ASSERT_NO_FATAL_FAILURE(OpenPanel());
+        *shot = SettledShot();
+        EndProgram();
+    }
+
+    std::filesystem::path home_;
+};
+
+TEST_P(DesktopFont, LeavesTheWindowsTextsAsLaidOut) {
+    const DesktopFontCase& c = GetParam();
+    EndProgram();
+    char dir[] = "/tmp/mivelo-desktop-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr) << std::strerror(errno);
+    home_ = dir;
+    std::optional<Picture> plain, shot;
+    ASSERT_NO_FATAL_FAILURE(ShotWith("", &plain));
+    ASSERT_NO_FATAL_FAILURE(ShotWith(c.font, &shot));
+
+    int differing = 0;
+    Point first{-1, -1};
+    for (int y = 0; y < shot->Height(); ++y)
+        for (int x = 0; x < shot->Width(); ++x)
+            if (shot->At(x, y) != plain->At(x, y) && differing++ == 0)
+                first = {x, y};
+    EXPECT_EQ(differing, 0) << "pixels differ from the window on the same desktop with no font picked, "
+                               "the first at "
+                            << first << " in the window";
+}
+
+// Qt's own font strings: family, points, pixels, style hint, weight, italic, underline, strike-out,
+// fixed pitch, (unused), then capitalisation, spacing type, letter and word spacing, stretch,
+// strategy and style name.
+const std::vector<std::string> kKde{"XDG_CURRENT_DESKTOP=KDE", "KDE_SESSION_VERSION=5"};
+const char* const kKdeGlobals = "[General]\nFONT\n";
+const std::vector<std::string> kQt6ct{"QT_QPA_PLATFORMTHEME=qt6ct"};
+const char* const kQt6ctConf = "[Appearance]\nstyle=Fusion\ncustom_palette=false\n\n[Fonts]\nFONT\n";
+
+const DesktopFontCase kDesktopFontCases[] = {
+    {"KdeBoldItalic", kKde, "kdeglobals", kKdeGlobals, "font=DejaVu Sans,14,-1,5,700,1,0,0,0,0"},
+    {"KdeUnderlinedAndStruckOut", kKde, "kdeglobals", kKdeGlobals, "font=DejaVu Sans,10,-1,5,400,0,1,1,0,0"},
+    {"KdeCapitalsWideSpacedCondensed", kKde, "kdeglobals", kKdeGlobals,
+     "font=DejaVu Sans,10,-1,5,400,0,0,0,0,0,1,0,130,3,75,1"},
+    {"KdeItalicStyleName", kKde, "kdeglobals", kKdeGlobals,
+     "font=DejaVu Sans,10,-1,5,400,0,0,0,0,0,0,0,0,0,0,1,Italic"},
+    {"Qt6ctItalicUnderlined", kQt6ct, "qt6ct/qt6ct.conf", kQt6ctConf,
+     "general=\"DejaVu Sans,12,-1,5,50,1,1,0,0,0\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Settings, DesktopFont, testing::ValuesIn(kDesktopFontCases),
+                         [](const testing::TestParamInfo<DesktopFontCase>& p) {
                              return std::string(p.param.name);
                          });
 
