@@ -25,6 +25,9 @@
 #include "WindowPoints.h"
 #include "XSession.h"
 
+// Last: Xlib's macros would clash with the declarations above.
+#include <X11/Xlib.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -481,13 +484,17 @@ INSTANTIATE_TEST_SUITE_P(Settings, DesktopScale, testing::ValuesIn(kDesktopScale
                          });
 
 // The font a user picks for the whole desktop, in the settings of the desktops that hand Qt
-// programs theirs: KDE's, read by Qt's KDE theme, and qt6ct's. Besides a face and size, such a
-// font carries a slant, lines, capitals, spacing and width. The window's texts keep the faces and
-// styles of their layout: with the panel open, the window shows the very same pixels as on the
-// same desktop with no font picked.
+// programs theirs: KDE's, read by Qt's KDE theme; qt6ct's; and GNOME's and Xfce's, which their
+// settings daemons publish on the X display (XSETTINGS) for Qt's GTK theme to read. Such a font
+// may be of another face than the system font, and carry a slant, lines, capitals, spacing and
+// width. The window's texts keep the faces and styles of their layout: with the panel open, the
+// window shows the very same pixels as on the same desktop with no font picked.
+enum class Channel { ConfigFile, SettingsDaemon };
+
 struct DesktopFontCase {
     const char* name;
     std::vector<std::string> env; // besides XDG_CONFIG_HOME, which holds the settings file
+    Channel channel;              // read by the program, or published by a settings daemon
     const char* file;             // under XDG_CONFIG_HOME
     const char* settings;         // the file's text; FONT stands for the font entry
     const char* font;
@@ -523,10 +530,35 @@ protected:
                                      "QT_QPA_PLATFORMTHEME",
                                      "XDG_CURRENT_DESKTOP"};
         env.insert(env.end(), c.env.begin(), c.env.end());
+        Process daemon;
+        if (c.channel == Channel::SettingsDaemon) {
+            ASSERT_NO_FATAL_FAILURE(StartSettingsDaemon(file, &daemon));
+        }
         ASSERT_NO_FATAL_FAILURE(StartProgram(env));
         ASSERT_NO_FATAL_FAILURE(OpenPanel());
         *shot = SettledShot();
         EndProgram();
+        if (daemon.Running()) {
+            daemon.Kill();
+            EXPECT_TRUE(PollUntil(kReact, [&] { return SettingsOwner() == None; }))
+                << "the settings daemon's settings stayed on the display";
+        }
+    }
+
+    // xsettingsd publishing the file's settings on the suite's X server, as a desktop's settings
+    // daemon does; it has done so once it owns the display's settings selection.
+    void StartSettingsDaemon(const std::filesystem::path& file, Process* daemon) {
+        Process::Setup setup;
+        setup.env = {"DISPLAY=" + gServer->Display()};
+        setup.outputFile = (home_ / "xsettingsd.log").string();
+        std::string error;
+        ASSERT_TRUE(daemon->Start("xsettingsd", {"-c", file.string()}, setup, &error)) << error;
+        PollUntil(kStart, [&] { return SettingsOwner() != None || daemon->Wait(0ms).has_value(); });
+        ASSERT_NE(SettingsOwner(), None) << "xsettingsd published no settings";
+    }
+
+    ::Window SettingsOwner() {
+        return XGetSelectionOwner(x_->Handle(), XInternAtom(x_->Handle(), "_XSETTINGS_S0", False));
     }
 
     std::filesystem::path home_;
@@ -561,15 +593,33 @@ const char* const kKdeGlobals = "[General]\nFONT\n";
 const std::vector<std::string> kQt6ct{"QT_QPA_PLATFORMTHEME=qt6ct"};
 const char* const kQt6ctConf = "[Appearance]\nstyle=Fusion\ncustom_palette=false\n\n[Fonts]\nFONT\n";
 
+// GTK's are a face, styles and a size in points.
+const char* const kXSettings = "Net/ThemeName \"Adwaita\"\nFONT\n";
+
+constexpr Channel kFile = Channel::ConfigFile;
 const DesktopFontCase kDesktopFontCases[] = {
-    {"KdeBoldItalic", kKde, "kdeglobals", kKdeGlobals, "font=DejaVu Sans,14,-1,5,700,1,0,0,0,0"},
-    {"KdeUnderlinedAndStruckOut", kKde, "kdeglobals", kKdeGlobals, "font=DejaVu Sans,10,-1,5,400,0,1,1,0,0"},
-    {"KdeCapitalsWideSpacedCondensed", kKde, "kdeglobals", kKdeGlobals,
+    {"KdeSerifBoldItalic", kKde, kFile, "kdeglobals", kKdeGlobals,
+     "font=Liberation Serif,14,-1,5,700,1,0,0,0,0"},
+    {"KdeUnderlinedAndStruckOut", kKde, kFile, "kdeglobals", kKdeGlobals,
+     "font=DejaVu Sans,10,-1,5,400,0,1,1,0,0"},
+    {"KdeCapitalsWideSpacedCondensed", kKde, kFile, "kdeglobals", kKdeGlobals,
      "font=DejaVu Sans,10,-1,5,400,0,0,0,0,0,1,0,130,3,75,1"},
-    {"KdeItalicStyleName", kKde, "kdeglobals", kKdeGlobals,
+    {"KdeItalicStyleName", kKde, kFile, "kdeglobals", kKdeGlobals,
      "font=DejaVu Sans,10,-1,5,400,0,0,0,0,0,0,0,0,0,0,1,Italic"},
-    {"Qt6ctItalicUnderlined", kQt6ct, "qt6ct/qt6ct.conf", kQt6ctConf,
+    {"Qt6ctItalicUnderlined", kQt6ct, kFile, "qt6ct/qt6ct.conf", kQt6ctConf,
      "general=\"DejaVu Sans,12,-1,5,50,1,1,0,0,0\""},
+    {"GnomeCondensedBoldOblique",
+     {"XDG_CURRENT_DESKTOP=GNOME"},
+     Channel::SettingsDaemon,
+     "xsettingsd.conf",
+     kXSettings,
+     "Gtk/FontName \"DejaVu Sans Condensed Bold Oblique 15\""},
+    {"XfceSerif",
+     {"XDG_CURRENT_DESKTOP=XFCE"},
+     Channel::SettingsDaemon,
+     "xsettingsd.conf",
+     kXSettings,
+     "Gtk/FontName \"Liberation Serif 11\""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, DesktopFont, testing::ValuesIn(kDesktopFontCases),
