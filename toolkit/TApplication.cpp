@@ -152,6 +152,14 @@ std::unique_ptr<QApplication> MakeQtApplication() {
     // Qt still honours the scale factors that a desktop exports for a high-resolution screen.
     qunsetenv("QT_SCALE_FACTOR");
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    // The desktop portal's theme (under any of its names) adds the portal's file dialogs and hands
+    // everything else to the desktop's own theme. The program opens no files, and that theme's
+    // start asks the portal a question and waits for the answer, up to 25 s when the portal hangs:
+    // the desktop's own theme serves instead.
+    const QString theme = qEnvironmentVariable("QT_QPA_PLATFORMTHEME").trimmed().toLower();
+    if (theme == QLatin1String("xdgdesktopportal") || theme == QLatin1String("flatpak") ||
+        theme == QLatin1String("snap"))
+        qunsetenv("QT_QPA_PLATFORMTHEME");
     const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
     if (!wayland.isEmpty() && !wayland.startsWith(QLatin1Char('/')) &&
         qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {

@@ -27,6 +27,7 @@
 
 // Last: Xlib's macros would clash with the declarations above.
 #include <X11/Xlib.h>
+#include <dbus/dbus.h>
 
 namespace {
 
@@ -980,6 +981,96 @@ TEST_F(RealWindow, AHeldBarArrowWhoseReleaseIsLostStopsStepping) {
     EXPECT_EQ(after, before) << "the bar went on stepping";
     EXPECT_LT(after.r, 255);
     Park();
+}
+
+// A session bus of the scenario's own, listening in a folder of its own, and on it a desktop
+// portal that has taken its name but answers nothing, as one does that hangs while it starts.
+class SilentPortal {
+public:
+    ~SilentPortal() {
+        if (portal_ != nullptr) {
+            dbus_connection_close(portal_);
+            dbus_connection_unref(portal_);
+        }
+        bus_.Kill();
+        if (!dir_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(dir_, ec);
+        }
+    }
+
+    bool Start(std::string* error) {
+        char dir[] = "/tmp/mivelo-portal-XXXXXX";
+        if (mkdtemp(dir) == nullptr) {
+            *error = std::string("mkdtemp: ") + std::strerror(errno);
+            return false;
+        }
+        dir_ = dir;
+        address_ = "unix:path=" + dir_ + "/bus";
+        Process::Setup setup;
+        setup.outputFile = dir_ + "/bus.log";
+        if (!bus_.Start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--address=" + address_},
+                        setup, error))
+            return false;
+        DBusError e;
+        dbus_error_init(&e);
+        PollUntil(kStart, [&] {
+            dbus_error_free(&e);
+            portal_ = dbus_connection_open_private(address_.c_str(), &e);
+            return portal_ != nullptr || bus_.Wait(0ms).has_value();
+        });
+        const bool owned =
+            portal_ != nullptr && dbus_bus_register(portal_, &e) &&
+            dbus_bus_request_name(portal_, "org.freedesktop.portal.Desktop", DBUS_NAME_FLAG_DO_NOT_QUEUE,
+                                  &e) == DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER;
+        if (!owned)
+            *error = std::string("no portal on a bus of its own: ") + (e.message ? e.message : "name taken");
+        dbus_error_free(&e);
+        return owned;
+    }
+
+    // What a program of the session finds in its environment.
+    std::vector<std::string> Environment() const {
+        return {"DBUS_SESSION_BUS_ADDRESS=" + address_, "XDG_RUNTIME_DIR=" + dir_};
+    }
+
+private:
+    std::string dir_, address_;
+    Process bus_;
+    DBusConnection* portal_ = nullptr;
+};
+
+// A desktop that asks Qt programs to use its portal's theme, for the portal's file dialogs. The
+// program opens no files; with a portal that answers nothing, it starts as quickly as without
+// that theme and looks the same.
+TEST_F(RealWindow, APortalThatAnswersNothingHoldsUpNeitherTheStartNorTheLook) {
+    EndProgram();
+    SilentPortal portal;
+    std::string error;
+    ASSERT_TRUE(portal.Start(&error)) << error;
+    std::vector<std::string> env = portal.Environment();
+    env.insert(env.end(), {"XDG_CURRENT_DESKTOP", "QT_QPA_PLATFORMTHEME"});
+
+    const auto started = [&](std::chrono::steady_clock::duration* took, std::optional<Picture>* shot) {
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_NO_FATAL_FAILURE(StartProgram(env));
+        *took = std::chrono::steady_clock::now() - start;
+        ASSERT_NO_FATAL_FAILURE(OpenPanel());
+        *shot = SettledShot();
+        EndProgram();
+    };
+    std::chrono::steady_clock::duration plainStart{}, portalStart{};
+    std::optional<Picture> plain, shot;
+    ASSERT_NO_FATAL_FAILURE(started(&plainStart, &plain));
+    env.back() = "QT_QPA_PLATFORMTHEME=xdgdesktopportal";
+    ASSERT_NO_FATAL_FAILURE(started(&portalStart, &shot));
+
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    EXPECT_LT(portalStart, plainStart + 3s)
+        << "the window took " << duration_cast<milliseconds>(portalStart).count() << " ms to come up, "
+        << duration_cast<milliseconds>(plainStart).count() << " ms without the portal's theme";
+    EXPECT_TRUE(*shot == *plain) << "the window looks otherwise with the portal's theme";
 }
 
 TEST_F(RealWindow, ClosingTheWindowWithThePanelOpenAndABoxFocusedExitsWithZero) {
