@@ -628,6 +628,91 @@ INSTANTIATE_TEST_SUITE_P(Settings, DesktopFont, testing::ValuesIn(kDesktopFontCa
                              return std::string(p.param.name);
                          });
 
+// Clicks in quick succession on the bars' arrows and troughs and on the swap button: the window
+// system makes the second press of each pair a double click, and each press is a click all the
+// same. On a desktop whose double-click time a user has made long (KDE's, here), slower clicks
+// become double clicks too.
+struct ClickSeriesCase {
+    const char* name;
+    const char* kdeGlobals;        // the desktop's settings; none: no desktop
+    std::chrono::milliseconds gap; // between one click and the next on the same spot
+};
+
+std::ostream& operator<<(std::ostream& os, const ClickSeriesCase& c) {
+    return os << c.name;
+}
+
+class ClickSeries : public RealWindow, public testing::WithParamInterface<ClickSeriesCase> {
+protected:
+    void TearDown() override {
+        RealWindow::TearDown();
+        if (!home_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(home_, ec);
+        }
+    }
+
+    void Clicks(Point client, int n) {
+        x_->MoveTo(OnScreen(client));
+        for (int i = 0; i < n; ++i) {
+            if (i > 0)
+                std::this_thread::sleep_for(GetParam().gap);
+            x_->Press(kLeft);
+            x_->Release(kLeft);
+        }
+        Park();
+    }
+
+    std::filesystem::path home_;
+};
+
+TEST_P(ClickSeries, CountsEveryPressAsAClick) {
+    const ClickSeriesCase& c = GetParam();
+    if (c.kdeGlobals != nullptr) {
+        EndProgram();
+        char dir[] = "/tmp/mivelo-clicks-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr) << std::strerror(errno);
+        home_ = dir;
+        std::filesystem::create_directories(home_ / ".config");
+        std::ofstream(home_ / ".config" / "kdeglobals") << c.kdeGlobals;
+        ASSERT_NO_FATAL_FAILURE(
+            StartProgram({"XDG_CURRENT_DESKTOP=KDE", "KDE_SESSION_VERSION=5", "HOME=" + home_.string(),
+                          "XDG_CONFIG_HOME=" + (home_ / ".config").string(),
+                          "XDG_CONFIG_DIRS=" + (home_ / "etc").string(), "KDEHOME", "QT_QPA_PLATFORMTHEME"}));
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    const Point redRightArrow{154 + 70 - 5, 35};
+    const Point grayRightArrow{135 + 85 - 5, 108};
+    const struct {
+        const char* what;
+        Point where; // in the panel
+        int clicks;
+        Rgb ink, paper;
+    } steps[] = {
+        {"red bar's arrow", redRightArrow, 2, {2, 0, 0}, kWhite},
+        {"green bar's trough", kBarGreTrough, 2, {2, 32, 0}, kWhite},
+        {"brightness bar's arrow", grayRightArrow, 3, {5, 35, 3}, kWhite},
+        {"swap button", kGiroCor, 3, kWhite, {5, 35, 3}},
+        {"swap button again", kGiroCor, 2, kWhite, {5, 35, 3}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        Clicks(InPanel(step.where), step.clicks);
+        EXPECT_EQ(Ink(step.ink), step.ink);
+        EXPECT_EQ(Paper(step.paper), step.paper);
+    }
+}
+
+const ClickSeriesCase kClickSeriesCases[] = {
+    {"Quick", nullptr, 0ms},
+    {"SlowUnderALongDoubleClickTime", "[KDE]\nDoubleClickInterval=1500\n", 600ms},
+};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ClickSeries, testing::ValuesIn(kClickSeriesCases),
+                         [](const testing::TestParamInfo<ClickSeriesCase>& p) {
+                             return std::string(p.param.name);
+                         });
+
 TEST_F(RealWindow, LigaSeletorOpensThePanelOnReleaseWithBlackInkOnWhitePaper) {
     const Rgb background = Shot().At(kBlank);
 
