@@ -484,6 +484,57 @@ INSTANTIATE_TEST_SUITE_P(Settings, DesktopScale, testing::ValuesIn(kDesktopScale
                              return std::string(p.param.name);
                          });
 
+// A home folder of the scenario's own, for a desktop's settings files, in the place where Qt's
+// desktop themes look for them; nothing of the machine's or the user's own settings is read.
+class DesktopHome {
+public:
+    ~DesktopHome() {
+        if (!dir_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(dir_, ec);
+        }
+    }
+
+    bool Make(std::string* error) {
+        char dir[] = "/tmp/mivelo-home-XXXXXX";
+        if (mkdtemp(dir) == nullptr) {
+            *error = std::string("mkdtemp: ") + std::strerror(errno);
+            return false;
+        }
+        dir_ = dir;
+        return true;
+    }
+
+    const std::filesystem::path& Dir() const { return dir_; }
+    std::filesystem::path Config() const { return dir_ / ".config"; }
+
+    // Writes a settings file under the configuration folder; gives its path.
+    std::filesystem::path Write(const std::string& file, const std::string& text) const {
+        const std::filesystem::path path = Config() / file;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    // The program's environment on the desktop: this home, and no desktop or theme but the ones
+    // the scenario names.
+    std::vector<std::string> Environment(const std::vector<std::string>& desktop) const {
+        std::vector<std::string> env{"HOME=" + dir_.string(),
+                                     "XDG_CONFIG_HOME=" + Config().string(),
+                                     "XDG_CONFIG_DIRS=" + (dir_ / "etc").string(),
+                                     "KDEHOME",
+                                     "QT_QPA_PLATFORMTHEME",
+                                     "XDG_CURRENT_DESKTOP"};
+        env.insert(env.end(), desktop.begin(), desktop.end());
+        return env;
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
+const std::vector<std::string> kKde{"XDG_CURRENT_DESKTOP=KDE", "KDE_SESSION_VERSION=5"};
+
 // The font a user picks for the whole desktop, in the settings of the desktops that hand Qt
 // programs theirs: KDE's, read by Qt's KDE theme; qt6ct's; and GNOME's and Xfce's, which their
 // settings daemons publish on the X display (XSETTINGS) for Qt's GTK theme to read. Such a font
@@ -507,35 +558,17 @@ std::ostream& operator<<(std::ostream& os, const DesktopFontCase& c) {
 
 class DesktopFont : public RealWindow, public testing::WithParamInterface<DesktopFontCase> {
 protected:
-    void TearDown() override {
-        RealWindow::TearDown();
-        if (!home_.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(home_, ec);
-        }
-    }
-
     // The window with its panel open, started on the case's desktop with that font entry.
     void ShotWith(const std::string& fontEntry, std::optional<Picture>* shot) {
         const DesktopFontCase& c = GetParam();
         std::string text = c.settings;
         text.replace(text.find("FONT"), 4, fontEntry);
-        const std::filesystem::path file = home_ / ".config" / c.file;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file) << text;
-        // Nothing of the machine's or the user's own settings: only this folder's.
-        std::vector<std::string> env{"HOME=" + home_.string(),
-                                     "XDG_CONFIG_HOME=" + (home_ / ".config").string(),
-                                     "XDG_CONFIG_DIRS=" + (home_ / "etc").string(),
-                                     "KDEHOME",
-                                     "QT_QPA_PLATFORMTHEME",
-                                     "XDG_CURRENT_DESKTOP"};
-        env.insert(env.end(), c.env.begin(), c.env.end());
+        const std::filesystem::path file = home_.Write(c.file, text);
         Process daemon;
         if (c.channel == Channel::SettingsDaemon) {
             ASSERT_NO_FATAL_FAILURE(StartSettingsDaemon(file, &daemon));
         }
-        ASSERT_NO_FATAL_FAILURE(StartProgram(env));
+        ASSERT_NO_FATAL_FAILURE(StartProgram(home_.Environment(c.env)));
         ASSERT_NO_FATAL_FAILURE(OpenPanel());
         *shot = SettledShot();
         EndProgram();
@@ -551,7 +584,7 @@ protected:
     void StartSettingsDaemon(const std::filesystem::path& file, Process* daemon) {
         Process::Setup setup;
         setup.env = {"DISPLAY=" + gServer->Display()};
-        setup.outputFile = (home_ / "xsettingsd.log").string();
+        setup.outputFile = (home_.Dir() / "xsettingsd.log").string();
         std::string error;
         ASSERT_TRUE(daemon->Start("xsettingsd", {"-c", file.string()}, setup, &error)) << error;
         PollUntil(kStart, [&] { return SettingsOwner() != None || daemon->Wait(0ms).has_value(); });
@@ -562,15 +595,14 @@ protected:
         return XGetSelectionOwner(x_->Handle(), XInternAtom(x_->Handle(), "_XSETTINGS_S0", False));
     }
 
-    std::filesystem::path home_;
+    DesktopHome home_;
 };
 
 TEST_P(DesktopFont, LeavesTheWindowsTextsAsLaidOut) {
     const DesktopFontCase& c = GetParam();
     EndProgram();
-    char dir[] = "/tmp/mivelo-desktop-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr) << std::strerror(errno);
-    home_ = dir;
+    std::string error;
+    ASSERT_TRUE(home_.Make(&error)) << error;
     std::optional<Picture> plain, shot;
     ASSERT_NO_FATAL_FAILURE(ShotWith("", &plain));
     ASSERT_NO_FATAL_FAILURE(ShotWith(c.font, &shot));
@@ -589,7 +621,6 @@ TEST_P(DesktopFont, LeavesTheWindowsTextsAsLaidOut) {
 // Qt's own font strings: family, points, pixels, style hint, weight, italic, underline, strike-out,
 // fixed pitch, (unused), then capitalisation, spacing type, letter and word spacing, stretch,
 // strategy and style name.
-const std::vector<std::string> kKde{"XDG_CURRENT_DESKTOP=KDE", "KDE_SESSION_VERSION=5"};
 const char* const kKdeGlobals = "[General]\nFONT\n";
 const std::vector<std::string> kQt6ct{"QT_QPA_PLATFORMTHEME=qt6ct"};
 const char* const kQt6ctConf = "[Appearance]\nstyle=Fusion\ncustom_palette=false\n\n[Fonts]\nFONT\n";
@@ -644,14 +675,6 @@ std::ostream& operator<<(std::ostream& os, const ClickSeriesCase& c) {
 
 class ClickSeries : public RealWindow, public testing::WithParamInterface<ClickSeriesCase> {
 protected:
-    void TearDown() override {
-        RealWindow::TearDown();
-        if (!home_.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(home_, ec);
-        }
-    }
-
     void Clicks(Point client, int n) {
         x_->MoveTo(OnScreen(client));
         for (int i = 0; i < n; ++i) {
@@ -663,22 +686,17 @@ protected:
         Park();
     }
 
-    std::filesystem::path home_;
+    DesktopHome home_;
 };
 
 TEST_P(ClickSeries, CountsEveryPressAsAClick) {
     const ClickSeriesCase& c = GetParam();
     if (c.kdeGlobals != nullptr) {
         EndProgram();
-        char dir[] = "/tmp/mivelo-clicks-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr) << std::strerror(errno);
-        home_ = dir;
-        std::filesystem::create_directories(home_ / ".config");
-        std::ofstream(home_ / ".config" / "kdeglobals") << c.kdeGlobals;
-        ASSERT_NO_FATAL_FAILURE(
-            StartProgram({"XDG_CURRENT_DESKTOP=KDE", "KDE_SESSION_VERSION=5", "HOME=" + home_.string(),
-                          "XDG_CONFIG_HOME=" + (home_ / ".config").string(),
-                          "XDG_CONFIG_DIRS=" + (home_ / "etc").string(), "KDEHOME", "QT_QPA_PLATFORMTHEME"}));
+        std::string error;
+        ASSERT_TRUE(home_.Make(&error)) << error;
+        home_.Write("kdeglobals", c.kdeGlobals);
+        ASSERT_NO_FATAL_FAILURE(StartProgram(home_.Environment(kKde)));
     }
     ASSERT_NO_FATAL_FAILURE(OpenPanel());
     const Point redRightArrow{154 + 70 - 5, 35};
