@@ -233,7 +233,10 @@ TEST_F(TypedValuesTest, AHugePasteIsReadAtOnce) {
     ui::Key(form->EdtRed, Qt::Key_V, Qt::ControlModifier);
     ASSERT_GT(form->EdtRed->Text().size(), 1000);
     ui::Key(form->EdtRed, Qt::Key_Return);
-    EXPECT_LT(timer.elapsed(), 1000);
+    // Pasting and reading take under a second even with the sanitizers; a reading that went back
+    // over the text for each character would take minutes. The bound leaves room for a loaded
+    // machine.
+    EXPECT_LT(timer.elapsed(), 10000);
     // Nine followed by 254 zeros does not fit 32 bits: the value fails and becomes 0.
     EXPECT_EQ(Boxes(), (Shown{0, 0, 0}));
 }
