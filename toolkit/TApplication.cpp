@@ -176,6 +176,11 @@ std::unique_ptr<QApplication> MakeQtApplication() {
         qtArgv[2] = qtPlatforms;
         qtArgc = 3;
     }
+    // Through an input method daemon, Qt would hand each key to the daemon and go on with the
+    // next event before the answer: a click right after typing would act before the keys, and the
+    // keys would land wherever the focus went. Waiting for the daemon keeps the user's order.
+    if (!qEnvironmentVariableIsSet("IBUS_ENABLE_SYNC_MODE"))
+        qputenv("IBUS_ENABLE_SYNC_MODE", "1");
     handlerBeforeStart = qInstallMessageHandler(StartHandler);
     auto app = std::make_unique<QApplication>(qtArgc, qtArgv);
     PassOnStartMessages();

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -186,6 +187,90 @@ private:
     inline static const std::string kSocket = "mivelo-wayland-0";
     std::string runtimeDir_;
     Process compositor_;
+};
+
+// The input method daemon of a desktop that types through one (the default on several Debian
+// desktops), with a home of its own and no session bus: the program reaches it through the address
+// file it writes.
+class InputMethodDaemon {
+public:
+    ~InputMethodDaemon() {
+        daemon_.Stop(3s);
+        if (!home_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(home_, ec);
+        }
+    }
+
+    bool Start(const std::string& display, std::string* error) {
+        char dir[] = "/tmp/mivelo-ibus-XXXXXX";
+        if (mkdtemp(dir) == nullptr) {
+            *error = std::string("mkdtemp: ") + std::strerror(errno);
+            return false;
+        }
+        home_ = dir;
+        Process::Setup setup;
+        setup.env = {"DISPLAY=" + display,
+                     "HOME=" + home_,
+                     "XDG_CONFIG_HOME=" + home_,
+                     "XDG_CACHE_HOME=" + home_,
+                     "XDG_RUNTIME_DIR=" + home_,
+                     "IBUS_ADDRESS_FILE=" + AddressFile(),
+                     "IBUS_ADDRESS",
+                     "QT_IM_MODULE"};
+        setup.outputFile = home_ + "/ibus.log";
+        if (!daemon_.Start("ibus-daemon",
+                           {"--panel=disable", "--emoji-extension=disable", "--config=disable"}, setup,
+                           error))
+            return false;
+        if (!PollUntil(kStart, [&] { return !Address().empty(); })) {
+            *error = "the input method daemon wrote no address to " + AddressFile();
+            return false;
+        }
+        return true;
+    }
+
+    // What a program of such a desktop finds in its environment.
+    std::vector<std::string> Environment() const {
+        return {"QT_IM_MODULE=ibus", "IBUS_ADDRESS_FILE=" + AddressFile(), "IBUS_ADDRESS",
+                "IBUS_ENABLE_SYNC_MODE"};
+    }
+
+    // Whether a program's input context has the daemon's focus, which it takes when the focus
+    // enters one of the program's text boxes.
+    bool HasFocusedClient() {
+        const std::string reply = home_ + "/reply";
+        std::filesystem::remove(reply);
+        Process send;
+        Process::Setup setup;
+        setup.outputFile = reply;
+        std::string error;
+        if (!send.Start("dbus-send",
+                        {"--address=" + Address(), "--print-reply", "--dest=org.freedesktop.IBus",
+                         "/org/freedesktop/IBus", "org.freedesktop.IBus.CurrentInputContext"},
+                        setup, &error))
+            return false;
+        if (!send.Wait(kReact))
+            return false;
+        std::ifstream in(reply);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text.find("/org/freedesktop/IBus/InputContext_") != std::string::npos;
+    }
+
+private:
+    std::string AddressFile() const { return home_ + "/address"; }
+
+    std::string Address() const {
+        std::ifstream in(AddressFile());
+        const std::string key = "IBUS_ADDRESS=";
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(key, 0) == 0)
+                return line.substr(key.size());
+        return {};
+    }
+
+    std::string home_;
+    Process daemon_;
 };
 
 class RealWindow : public ::testing::Test {
@@ -910,6 +995,42 @@ TEST_F(RealWindow, ClickIntoTheInactiveWindowCommitsTheTypedValueFirst) {
     Click(InPanel(kBarGreTrough));
     ASSERT_TRUE(x_->Focus(*window_));
     EXPECT_EQ(Ink(Rgb{255, 16, 0}), (Rgb{255, 16, 0}));
+}
+
+// On a desktop that types through an input method daemon, each key goes to the daemon and back
+// before the box sees it, while a click goes straight to the window. Keys typed just before a
+// click still act before it: the typed value reaches the box it was typed into and is committed,
+// or lost, as the click decides.
+TEST_F(RealWindow, KeysTypedThroughAnInputMethodActBeforeTheClickThatFollows) {
+    EndProgram();
+    InputMethodDaemon daemon;
+    std::string error;
+    ASSERT_TRUE(daemon.Start(gServer->Display(), &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(daemon.Environment()));
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    Click(InPanel(kEdtRed));
+    ASSERT_TRUE(PollUntil(kReact, [&] { return daemon.HasFocusedClient(); }))
+        << "the program does not type through the input method";
+
+    const Rgb background = Shot().At(kBlank);
+    // Into another box: the box left commits what was typed, the other box is untouched.
+    ASSERT_NO_FATAL_FAILURE(TypeInto(kEdtRed, "42"));
+    Click(InPanel(kEdtGreen));
+    EXPECT_EQ(Ink(Rgb{42, 0, 0}), (Rgb{42, 0, 0}));
+
+    // On the palette: the pick writes over the typed text, so leaving the box commits the pick's
+    // blue. A step of the brightness bar, by keys alone, shows when the keys before it have acted.
+    ASSERT_NO_FATAL_FAILURE(TypeInto(kEdtBlue, "99"));
+    Click(InPanel(kCorBas + Point{24, 8})); // navy
+    x_->Tap(Key::Tab);                      // to the brightness bar
+    x_->Tap(Key::Right);
+    EXPECT_EQ(Ink(Rgb{1, 1, 129}), (Rgb{1, 1, 129}));
+
+    // On OK: the typed value is committed before the colours are applied.
+    ASSERT_NO_FATAL_FAILURE(TypeInto(kEdtRed, "200"));
+    Click(InPanel(kOkCor));
+    ASSERT_TRUE(PanelGone(background)) << "OK did not hide the panel";
+    ExpectTestTextIn({200, 1, 129}, kWhite);
 }
 
 // Both of the panel's closing controls hide it and hand the colours to the test text.

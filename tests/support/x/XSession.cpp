@@ -50,6 +50,8 @@ KeySym KeysymOf(Key key) {
         return XK_End;
     case Key::BackSpace:
         return XK_BackSpace;
+    case Key::Right:
+        return XK_Right;
     }
     return NoSymbol;
 }

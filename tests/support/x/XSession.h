@@ -17,7 +17,7 @@ struct _XDisplay;
 
 namespace xsupport {
 
-enum class Key { Return, Tab, End, BackSpace };
+enum class Key { Return, Tab, End, BackSpace, Right };
 
 class XSession {
 public:
