@@ -1,6 +1,7 @@
 #include "TEdit.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -103,6 +104,15 @@ void TEdit::ApplyFont() {
 }
 
 void TEdit::keyPressEvent(QKeyEvent* e) {
+    // Shift+F10 opens the box's menu at the caret, as the Menu key does: the way to it for
+    // keyboards without that key.
+    if (e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier) {
+        const QPoint at = cursorRect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, mapToGlobal(at), e->modifiers());
+        QCoreApplication::sendEvent(this, &menu);
+        e->accept();
+        return;
+    }
     // Tab and Shift+Tab move the focus; they are not characters typed into the box.
     if (OnKeyPress && e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab) {
         const QString typed = e->text();

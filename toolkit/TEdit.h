@@ -5,8 +5,9 @@
 // for another application or for the box's own context menu is not an exit. A click that moves
 // the focus out of the box while the window is inactive is an exit too, reported before the click
 // acts, as if the window had been activated first. Text dropped into the box is typed text: the
-// box takes the focus for it, as a click would. Text in a fixed colour stands on white, text in
-// the colour scheme's colour on the scheme's text background.
+// box takes the focus for it, as a click would. Shift+F10 opens the box's menu, as the Menu key
+// does. Text in a fixed colour stands on white, text in the colour scheme's colour on the
+// scheme's text background.
 
 #include <QLineEdit>
 

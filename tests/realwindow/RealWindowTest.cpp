@@ -1033,6 +1033,51 @@ TEST_F(RealWindow, KeysTypedThroughAnInputMethodActBeforeTheClickThatFollows) {
     ExpectTestTextIn({200, 1, 129}, kWhite);
 }
 
+// A keyboard user opens a box's menu with the Menu key or, where the keyboard has none, with
+// Shift+F10, and picks its entries by their underlined letters (English here, the tests' locale).
+// A value copied from one box and pasted into another through the menu is committed by Enter.
+TEST_F(RealWindow, TheBoxMenuOpensFromTheKeyboard) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    struct Case {
+        const char* name;
+        std::vector<Key> chord; // held down in this order, let go in reverse
+        Point from;
+        const char* text;
+        Rgb copied; // the ink once the value is committed where it was typed
+        Point to;
+        Rgb pasted; // and once it is committed where it was pasted
+    };
+    const Case cases[] = {
+        {"Menu key", {Key::Menu}, kEdtGreen, "77", {0, 77, 0}, kEdtRed, {77, 77, 0}},
+        {"Shift+F10", {Key::Shift, Key::F10}, kEdtBlue, "99", {77, 77, 99}, kEdtGreen, {77, 99, 99}},
+    };
+    const auto chord = [&](const std::vector<Key>& keys) {
+        for (const Key k : keys)
+            x_->KeyDown(k);
+        for (auto k = keys.rbegin(); k != keys.rend(); ++k)
+            x_->KeyUp(*k);
+    };
+    const auto withControl = [&](const char* letter) {
+        x_->KeyDown(Key::Control);
+        const bool typed = x_->Type(letter);
+        x_->KeyUp(Key::Control);
+        return typed;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(TypeInto(c.from, c.text));
+        x_->Tap(Key::Return);
+        ASSERT_EQ(Ink(c.copied), c.copied);
+        ASSERT_TRUE(withControl("a") && withControl("c"));
+
+        ASSERT_NO_FATAL_FAILURE(TypeInto(c.to, ""));
+        chord(c.chord);
+        ASSERT_TRUE(x_->Type("p")); // Paste
+        x_->Tap(Key::Return);
+        EXPECT_EQ(Ink(c.pasted), c.pasted);
+    }
+}
+
 // Both of the panel's closing controls hide it and hand the colours to the test text.
 class ClosingControl : public RealWindow, public testing::WithParamInterface<Point> {};
 

@@ -52,6 +52,14 @@ KeySym KeysymOf(Key key) {
         return XK_BackSpace;
     case Key::Right:
         return XK_Right;
+    case Key::F10:
+        return XK_F10;
+    case Key::Menu:
+        return XK_Menu;
+    case Key::Shift:
+        return XK_Shift_L;
+    case Key::Control:
+        return XK_Control_L;
     }
     return NoSymbol;
 }

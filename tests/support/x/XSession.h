@@ -17,7 +17,7 @@ struct _XDisplay;
 
 namespace xsupport {
 
-enum class Key { Return, Tab, End, BackSpace, Right };
+enum class Key { Return, Tab, End, BackSpace, Right, F10, Menu, Shift, Control };
 
 class XSession {
 public:
