@@ -1033,6 +1033,61 @@ TEST_F(RealWindow, KeysTypedThroughAnInputMethodActBeforeTheClickThatFollows) {
     ExpectTestTextIn({200, 1, 129}, kWhite);
 }
 
+// Values typed on the keyboards users own, set on the server while the window runs: layouts where
+// digits need Shift, where "$" and "+" lie elsewhere, a second layout switched to while the box has
+// the focus, and the number pad with Num Lock on and off (off, its keys move the caret), each
+// committed by the main Enter or the number pad's.
+TEST_F(RealWindow, ValuesTypedOnOtherKeyboardsSetTheInk) {
+    struct Case {
+        const char* name;
+        const char* layouts; // for setxkbmap -layout
+        int group;           // locked once the box has the focus
+        bool numLock;
+        std::vector<std::string> keys; // each a keysym name for TapKeyOf, or text for Type
+        const char* enter;
+        int red;
+    };
+    const Case cases[] = {
+        {"French, digits with Shift", "fr", 0, false, {"$80"}, "Return", 128},
+        {"Portuguese", "pt", 0, false, {"$4B"}, "Return", 75},
+        {"Brazilian", "br", 0, false, {"+200"}, "KP_Enter", 200},
+        {"US and French, switched to French in the box", "us,fr", 1, false, {"33"}, "Return", 33},
+        {"number pad, Num Lock on", "us", 0, true, {"KP_1", "KP_9", "KP_0"}, "KP_Enter", 190},
+        {"number pad, Num Lock off", "us", 0, false, {"5", "KP_7", "2"}, "KP_Enter", 25}, // 7 is Home
+    };
+    struct Restore {
+        XSession* x;
+        ~Restore() {
+            x->LockGroup(0);
+            x->LockNumLock(false);
+        }
+    } restore{x_};
+    const auto setLayouts = [&](const char* layouts) {
+        Process setxkbmap;
+        std::string error;
+        if (!setxkbmap.Start("setxkbmap", {"-display", gServer->Display(), "-layout", layouts}, {}, -1,
+                             &error))
+            return false;
+        const auto status = setxkbmap.Wait(kReact);
+        return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(setLayouts(c.layouts)) << "setxkbmap -layout " << c.layouts << " failed";
+        x_->LockNumLock(c.numLock);
+        ASSERT_NO_FATAL_FAILURE(TypeInto(kEdtRed, ""));
+        x_->LockGroup(c.group);
+        for (const std::string& k : c.keys)
+            ASSERT_TRUE(k.rfind("KP_", 0) == 0 ? x_->TapKeyOf(k) : x_->Type(k)) << "no key for " << k;
+        x_->LockGroup(0);
+        ASSERT_TRUE(x_->TapKeyOf(c.enter));
+        const Rgb ink{c.red, 0, 0};
+        EXPECT_EQ(Ink(ink), ink);
+    }
+    ASSERT_TRUE(setLayouts("us"));
+}
+
 // A keyboard user opens a box's menu with the Menu key or, where the keyboard has none, with
 // Shift+F10, and picks its entries by their underlined letters (English here, the tests' locale).
 // A value copied from one box and pasted into another through the menu is committed by Enter.

@@ -117,6 +117,26 @@ struct XSession::Impl {
         XTestFakeKeyEvent(dpy, code, down ? True : False, CurrentTime);
         XSync(dpy, False);
     }
+
+    // The keyboard group (layout) the server has locked now.
+    int Group() {
+        XkbStateRec state{};
+        XkbGetState(dpy, XkbUseCoreKbd, &state);
+        return state.group;
+    }
+
+    // A key that gives sym in the current group at one of the levels from 0 up to maxLevel, and
+    // the first such level; code 0 if there is none.
+    std::pair<KeyCode, int> KeyFor(KeySym sym, int maxLevel) {
+        int first = 0, last = 0;
+        XDisplayKeycodes(dpy, &first, &last);
+        const int group = Group();
+        for (int level = 0; level <= maxLevel; ++level)
+            for (int code = first; code <= last; ++code)
+                if (XkbKeycodeToKeysym(dpy, static_cast<KeyCode>(code), group, level) == sym)
+                    return {static_cast<KeyCode>(code), level};
+        return {0, 0};
+    }
 };
 
 XSession::XSession() : impl_(std::make_unique<Impl>()) {}
@@ -348,14 +368,12 @@ void XSession::KeyUp(Key key) {
 bool XSession::Type(std::string_view text) {
     const KeyCode shift = XKeysymToKeycode(impl_->dpy, XK_Shift_L);
     for (const char c : text) {
-        // Printable ASCII characters are their own keysyms.
+        // Printable ASCII characters are their own keysyms. Level 1 is the shifted one.
         const auto sym = static_cast<KeySym>(static_cast<unsigned char>(c));
-        const KeyCode code = XKeysymToKeycode(impl_->dpy, sym);
+        const auto [code, level] = impl_->KeyFor(sym, shift == 0 ? 0 : 1);
         if (code == 0)
             return false;
-        const bool shifted = XkbKeycodeToKeysym(impl_->dpy, code, 0, 0) != sym;
-        if (shifted && (shift == 0 || XkbKeycodeToKeysym(impl_->dpy, code, 0, 1) != sym))
-            return false;
+        const bool shifted = level == 1;
         if (shifted)
             impl_->Key(shift, true);
         impl_->Key(code, true);
@@ -364,6 +382,27 @@ bool XSession::Type(std::string_view text) {
             impl_->Key(shift, false);
     }
     return true;
+}
+
+bool XSession::TapKeyOf(std::string_view keysymName) {
+    const KeySym sym = XStringToKeysym(std::string(keysymName).c_str());
+    const KeyCode code = sym == NoSymbol ? 0 : impl_->KeyFor(sym, 3).first;
+    if (code == 0)
+        return false;
+    impl_->Key(code, true);
+    impl_->Key(code, false);
+    return true;
+}
+
+void XSession::LockGroup(int group) {
+    XkbLockGroup(impl_->dpy, XkbUseCoreKbd, static_cast<unsigned>(group));
+    XSync(impl_->dpy, False);
+}
+
+void XSession::LockNumLock(bool on) {
+    const unsigned mask = XkbKeysymToModifiers(impl_->dpy, XK_Num_Lock);
+    XkbLockModifiers(impl_->dpy, XkbUseCoreKbd, mask, on ? mask : 0);
+    XSync(impl_->dpy, False);
 }
 
 } // namespace xsupport

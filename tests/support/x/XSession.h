@@ -79,8 +79,16 @@ public:
     void Tap(Key key);
     void KeyDown(Key key);
     void KeyUp(Key key);
-    // Printable ASCII, with Shift where the keyboard map puts the character on the shifted level.
+    // Printable ASCII, with Shift where the keyboard map puts the character on the shifted level
+    // of the current group.
     bool Type(std::string_view text);
+    // Taps, with no modifier of its own, the key that carries this keysym (an X keysym name such
+    // as "KP_1") at some level of the current group: what it gives depends on the locks.
+    bool TapKeyOf(std::string_view keysymName);
+    // Locks the keyboard group (a layout of several the server holds), or Num Lock, as a layout
+    // switch or the Num Lock key does.
+    void LockGroup(int group);
+    void LockNumLock(bool on);
 
 private:
     struct Impl;
