@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "Pictures.h"
+#include "Selection.h"
 #include "TestBus.h"
 #include "TestLocale.h"
 #include "VirtualServer.h"
@@ -1086,6 +1087,92 @@ TEST_F(RealWindow, ValuesTypedOnOtherKeyboardsSetTheInk) {
         EXPECT_EQ(Ink(ink), ink);
     }
     ASSERT_TRUE(setLayouts("us"));
+}
+
+// Text moved the X way between the boxes and another program: its selection pasted with the middle
+// button into a box with the focus or without it (the box takes the focus, as a click gives it),
+// its clipboard pasted with Ctrl+V and Shift+Insert, each committed when the box is left or by
+// Enter; and the text selected and copied in a box handed to the other program.
+TEST_F(RealWindow, TextMovesBetweenTheBoxesAndAnotherProgram) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    const auto withModifier = [&](Key modifier, auto press) {
+        x_->KeyDown(modifier);
+        const bool done = press();
+        x_->KeyUp(modifier);
+        return done;
+    };
+    enum class Paste { MiddleButton, CtrlV, ShiftInsert };
+    struct Case {
+        const char* name;
+        const char* selection;
+        const char* text; // what the other program offers
+        Point box;
+        const char* typed; // into the box first, or nothing to leave it as it was and unfocused
+        Paste paste;
+        Key commit;
+        Rgb ink;
+    };
+    // The middle button puts the text at the point clicked, right of what the box shows.
+    const Case cases[] = {
+        {"middle button, box without the focus",
+         "PRIMARY",
+         "60",
+         kEdtGreen,
+         nullptr,
+         Paste::MiddleButton,
+         Key::Tab,
+         {0, 60, 0}},
+        {"middle button, box with the focus",
+         "PRIMARY",
+         "60",
+         kEdtRed,
+         "1",
+         Paste::MiddleButton,
+         Key::Return,
+         {160, 60, 0}},
+        {"Ctrl+V", "CLIPBOARD", "200", kEdtBlue, "", Paste::CtrlV, Key::Return, {160, 60, 200}},
+        {"Shift+Insert", "CLIPBOARD", "$63", kEdtGreen, "", Paste::ShiftInsert, Key::Tab, {160, 99, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectionOwner other;
+        ASSERT_TRUE(other.Own(gServer->Display(), c.selection, c.text));
+        if (c.typed != nullptr) {
+            ASSERT_NO_FATAL_FAILURE(TypeInto(c.box, c.typed));
+        }
+        switch (c.paste) {
+        case Paste::MiddleButton:
+            Click(InPanel(c.box), kMiddle);
+            break;
+        case Paste::CtrlV:
+            ASSERT_TRUE(withModifier(Key::Control, [&] { return x_->Type("v"); }));
+            break;
+        case Paste::ShiftInsert:
+            ASSERT_TRUE(withModifier(Key::Shift, [&] {
+                x_->Tap(Key::Insert);
+                return true;
+            }));
+            break;
+        }
+        x_->Tap(c.commit);
+        EXPECT_EQ(Ink(c.ink), c.ink);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(TypeInto(kEdtRed, "123"));
+    ASSERT_TRUE(withModifier(Key::Control, [&] { return x_->Type("a"); }));
+    std::optional<std::string> selected;
+    PollUntil(kReact, [&] {
+        selected = x_->SelectionText("PRIMARY", kReact);
+        return selected == "123";
+    });
+    EXPECT_EQ(selected, "123") << "the selected text";
+    ASSERT_TRUE(withModifier(Key::Control, [&] { return x_->Type("c"); }));
+    std::optional<std::string> copied;
+    PollUntil(kReact, [&] {
+        copied = x_->SelectionText("CLIPBOARD", kReact);
+        return copied == "123";
+    });
+    EXPECT_EQ(copied, "123") << "the copied text";
 }
 
 // A keyboard user opens a box's menu with the Menu key or, where the keyboard has none, with

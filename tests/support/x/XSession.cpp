@@ -60,6 +60,8 @@ KeySym KeysymOf(Key key) {
         return XK_Shift_L;
     case Key::Control:
         return XK_Control_L;
+    case Key::Insert:
+        return XK_Insert;
     }
     return NoSymbol;
 }
@@ -328,6 +330,36 @@ std::optional<Picture> XSession::Grab(Rect area) {
         }
     XDestroyImage(image);
     return Picture(area, std::move(pixels));
+}
+
+std::optional<std::string> XSession::SelectionText(std::string_view selection,
+                                                   std::chrono::milliseconds timeout) {
+    Display* dpy = impl_->dpy;
+    const ::Window w = XCreateSimpleWindow(dpy, impl_->root, 0, 0, 1, 1, 0, 0, 0);
+    const Atom property = XInternAtom(dpy, "MIVELO_SELECTION", False);
+    XConvertSelection(dpy, XInternAtom(dpy, std::string(selection).c_str(), False), impl_->utf8String,
+                      property, w, CurrentTime);
+    XFlush(dpy);
+    std::optional<std::string> text;
+    XEvent e;
+    const bool answered =
+        PollUntil(timeout, [&] { return XCheckTypedWindowEvent(dpy, w, SelectionNotify, &e) == True; });
+    if (answered && e.xselection.property != None) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(dpy, w, property, 0, 1 << 16, True, AnyPropertyType, &type, &format, &count,
+                               &after, &data) == Success &&
+            format == 8) {
+            text.emplace(reinterpret_cast<const char*>(data), count);
+        }
+        if (data != nullptr)
+            XFree(data);
+    }
+    XDestroyWindow(dpy, w);
+    XSync(dpy, False);
+    return text;
 }
 
 void XSession::MoveTo(Point p) {

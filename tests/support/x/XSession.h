@@ -17,7 +17,7 @@ struct _XDisplay;
 
 namespace xsupport {
 
-enum class Key { Return, Tab, End, BackSpace, Right, F10, Menu, Shift, Control };
+enum class Key { Return, Tab, End, BackSpace, Right, F10, Menu, Shift, Control, Insert };
 
 class XSession {
 public:
@@ -68,6 +68,10 @@ public:
     void Destroy(Window w);
 
     std::optional<Picture> Grab(Rect screenArea);
+
+    // The text that the owner of a selection ("PRIMARY", "CLIPBOARD") hands out as UTF-8; nothing
+    // if there is no owner or it does not answer within the timeout.
+    std::optional<std::string> SelectionText(std::string_view selection, std::chrono::milliseconds timeout);
 
     // Pointer and keys, in screen coordinates; each call reaches the server before it returns.
     void MoveTo(Point screen);
