@@ -1036,21 +1036,23 @@ TEST_F(RealWindow, KeysTypedThroughAnInputMethodActBeforeTheClickThatFollows) {
 
 // Values typed on the keyboards users own, set on the server while the window runs: layouts where
 // digits need Shift, where "$" and "+" lie elsewhere, a second layout switched to while the box has
-// the focus, and the number pad with Num Lock on and off (off, its keys move the caret), each
-// committed by the main Enter or the number pad's.
+// the focus, dead keys, and the number pad with Num Lock on and off (off, its keys move the caret),
+// each committed by the main Enter or the number pad's.
 TEST_F(RealWindow, ValuesTypedOnOtherKeyboardsSetTheInk) {
     struct Case {
         const char* name;
         const char* layouts; // for setxkbmap -layout
         int group;           // locked once the box has the focus
         bool numLock;
-        std::vector<std::string> keys; // each a keysym name for TapKeyOf, or text for Type
+        std::vector<std::string> keys; // each a keysym name (with a "_") for TapKeyOf, or text for Type
         const char* enter;
         int red;
     };
     const Case cases[] = {
         {"French, digits with Shift", "fr", 0, false, {"$80"}, "Return", 128},
         {"Portuguese", "pt", 0, false, {"$4B"}, "Return", 75},
+        // A dead key that composes nothing with a digit, or with Enter, leaves no character.
+        {"Portuguese, dead keys", "pt", 0, false, {"dead_tilde", "4", "dead_tilde"}, "Return", 4},
         {"Brazilian", "br", 0, false, {"+200"}, "KP_Enter", 200},
         {"US and French, switched to French in the box", "us,fr", 1, false, {"33"}, "Return", 33},
         {"number pad, Num Lock on", "us", 0, true, {"KP_1", "KP_9", "KP_0"}, "KP_Enter", 190},
@@ -1072,6 +1074,9 @@ TEST_F(RealWindow, ValuesTypedOnOtherKeyboardsSetTheInk) {
         const auto status = setxkbmap.Wait(kReact);
         return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
     };
+    // Qt's own composing of dead keys, whatever input method the environment names.
+    EndProgram();
+    ASSERT_NO_FATAL_FAILURE(StartProgram({"QT_IM_MODULE=compose"}));
     ASSERT_NO_FATAL_FAILURE(OpenPanel());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1080,7 +1085,8 @@ TEST_F(RealWindow, ValuesTypedOnOtherKeyboardsSetTheInk) {
         ASSERT_NO_FATAL_FAILURE(TypeInto(kEdtRed, ""));
         x_->LockGroup(c.group);
         for (const std::string& k : c.keys)
-            ASSERT_TRUE(k.rfind("KP_", 0) == 0 ? x_->TapKeyOf(k) : x_->Type(k)) << "no key for " << k;
+            ASSERT_TRUE(k.find('_') != std::string::npos ? x_->TapKeyOf(k) : x_->Type(k))
+                << "no key for " << k;
         x_->LockGroup(0);
         ASSERT_TRUE(x_->TapKeyOf(c.enter));
         const Rgb ink{c.red, 0, 0};
