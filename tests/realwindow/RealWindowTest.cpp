@@ -1058,14 +1058,7 @@ TEST_F(RealWindow, ValuesTypedOnOtherKeyboardsSetTheInk) {
         {"number pad, Num Lock on", "us", 0, true, {"KP_1", "KP_9", "KP_0"}, "KP_Enter", 190},
         {"number pad, Num Lock off", "us", 0, false, {"5", "KP_7", "2"}, "KP_Enter", 25}, // 7 is Home
     };
-    struct Restore {
-        XSession* x;
-        ~Restore() {
-            x->LockGroup(0);
-            x->LockNumLock(false);
-        }
-    } restore{x_};
-    const auto setLayouts = [&](const char* layouts) {
+    const auto setLayouts = [](const char* layouts) {
         Process setxkbmap;
         std::string error;
         if (!setxkbmap.Start("setxkbmap", {"-display", gServer->Display(), "-layout", layouts}, {}, -1,
@@ -1074,6 +1067,16 @@ TEST_F(RealWindow, ValuesTypedOnOtherKeyboardsSetTheInk) {
         const auto status = setxkbmap.Wait(kReact);
         return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
     };
+    // The server is the whole test program's: the next scenario finds its keyboard as it was.
+    struct Restore {
+        XSession* x;
+        bool (*setLayouts)(const char*);
+        ~Restore() {
+            x->LockGroup(0);
+            x->LockNumLock(false);
+            setLayouts("us");
+        }
+    } restore{x_, setLayouts};
     // Qt's own composing of dead keys, whatever input method the environment names.
     EndProgram();
     ASSERT_NO_FATAL_FAILURE(StartProgram({"QT_IM_MODULE=compose"}));
@@ -1092,7 +1095,6 @@ TEST_F(RealWindow, ValuesTypedOnOtherKeyboardsSetTheInk) {
         const Rgb ink{c.red, 0, 0};
         EXPECT_EQ(Ink(ink), ink);
     }
-    ASSERT_TRUE(setLayouts("us"));
 }
 
 // Text moved the X way between the boxes and another program: its selection pasted with the middle
