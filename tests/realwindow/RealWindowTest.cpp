@@ -1183,6 +1183,40 @@ TEST_F(RealWindow, TextMovesBetweenTheBoxesAndAnotherProgram) {
     EXPECT_EQ(copied, "123") << "the copied text";
 }
 
+// Undo and redo in a box are editing like typing: what they leave is committed when the box is
+// left, also a value the colour no longer has. The panel's refresh is no edit of the user's: once
+// a pick has written over typed text, undo brings that text back no more.
+TEST_F(RealWindow, UndoInABoxEditsWhatTheBoxCommits) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    const auto chord = [&](std::initializer_list<Key> held, const char* letter) {
+        for (const Key k : held)
+            x_->KeyDown(k);
+        const bool typed = x_->Type(letter);
+        for (auto k = std::rbegin(held); k != std::rend(held); ++k)
+            x_->KeyUp(*k);
+        return typed;
+    };
+    ASSERT_NO_FATAL_FAILURE(TypeInto(kEdtRed, "128"));
+    x_->Tap(Key::Return);
+    ASSERT_EQ(Ink(Rgb{128, 0, 0}), (Rgb{128, 0, 0}));
+    // Undo the typing, redo it, undo it again: the box no longer shows the ink's red.
+    ASSERT_TRUE(chord({Key::Control}, "z") && chord({Key::Control, Key::Shift}, "z") &&
+                chord({Key::Control}, "z"));
+    x_->Tap(Key::Tab);
+    EXPECT_EQ(Ink(kBlack), kBlack);
+
+    ASSERT_NO_FATAL_FAILURE(TypeInto(kEdtRed, "50"));
+    Click(InPanel(kCorBas + Point{8, 24})); // maroon: 128, 0, 0
+    ASSERT_EQ(Ink(Rgb{128, 0, 0}), (Rgb{128, 0, 0}));
+    ASSERT_TRUE(chord({Key::Control}, "z"));
+    // Left by Tab, the box commits the pick's red; the keys to the brightness bar and one step of
+    // it show when that has happened.
+    for (int i = 0; i < 3; ++i)
+        x_->Tap(Key::Tab);
+    x_->Tap(Key::Right);
+    EXPECT_EQ(Ink(Rgb{129, 1, 1}), (Rgb{129, 1, 1}));
+}
+
 // A keyboard user opens a box's menu with the Menu key or, where the keyboard has none, with
 // Shift+F10, and picks its entries by their underlined letters (English here, the tests' locale).
 // A value copied from one box and pasted into another through the menu is committed by Enter.
