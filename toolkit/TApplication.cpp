@@ -210,8 +210,7 @@ TApplication::TApplication() : app_(MakeQtApplication()) {
     UseClassicStyle();
     InstallAccessibility();
     // applicationFilePath() reads the running executable from the system, not from argv.
-    title_ = TitleFromProgramPath(QCoreApplication::applicationFilePath());
-    QCoreApplication::setApplicationName(title_);
+    QCoreApplication::setApplicationName(TitleFromProgramPath(QCoreApplication::applicationFilePath()));
     // Lets desktops match the window to the installed menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.mivelo.Mivelo"));
 }

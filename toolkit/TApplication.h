@@ -16,10 +16,6 @@ public:
     TApplication();
     ~TApplication();
 
-    // The program file's name without directory and extension, first letter upper case, the rest
-    // lower case.
-    const QString& Title() const { return title_; }
-
     // The program's icon, shown for every window of it, from a picture.
     void SetIcon(const QImage& picture);
 
@@ -29,10 +25,10 @@ public:
 private:
     std::unique_ptr<QApplication> app_;
     QTranslator qtTexts_;
-    QString title_;
 };
 
-// The title rule applied to a program file path.
+// The program's title from its file's path: the name without directory and extension, first
+// letter upper case, the rest lower case.
 QString TitleFromProgramPath(const QString& path);
 
 // Applies the classic look that the controls are drawn in; used by the application and by tests.

@@ -10,7 +10,6 @@ class TBevel : public TGraphicControl {
 public:
     explicit TBevel(QWidget* parent);
 
-    TBevelCut Style() const { return style_; }
     void SetStyle(TBevelCut style);
 
     void Paint(QPainter& p) const override;

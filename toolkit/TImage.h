@@ -14,10 +14,8 @@ class TImage : public TGraphicControl {
 public:
     explicit TImage(QWidget* parent);
 
-    const QImage& Picture() const { return picture_; }
     void SetPicture(const QImage& picture);
 
-    bool Stretch() const { return stretch_; }
     void SetStretch(bool stretch);
 
     // The colour of pixel (x, y) of the stored picture, 0x00BBGGRR; a point outside the picture

@@ -22,10 +22,8 @@ public:
     TColor Color() const { return color_; }
     void SetColor(TColor color);
 
-    TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment alignment);
 
-    bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool autoSize);
 
     void Paint(QPainter& p) const override;

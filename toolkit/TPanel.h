@@ -19,7 +19,6 @@ public:
     // The font its controls take unless they are given their own. The panel shows no text.
     void SetFont(const TFont& font) { setFont(ToQFont(font)); }
 
-    TBevelCut BevelOuter() const { return bevelOuter_; }
     void SetBevelOuter(TBevelCut cut);
 
 protected:

@@ -28,7 +28,6 @@ public:
 
     int SmallChange() const { return singleStep(); }
     void SetSmallChange(int v) { setSingleStep(v); }
-    int LargeChange() const { return pageStep(); }
     void SetLargeChange(int v) { setPageStep(v); }
 
     int Position() const { return value(); }

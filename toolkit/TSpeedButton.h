@@ -20,11 +20,9 @@ public:
     const TFont& Font() const { return font_; }
     void SetFont(const TFont& font);
 
-    const QImage& Glyph() const { return glyph_; }
     void SetGlyph(const QImage& glyph);
 
     // How many images stand side by side in the glyph; the first one is shown.
-    int NumGlyphs() const { return numGlyphs_; }
     void SetNumGlyphs(int n);
 
     // Fires when the left button, pressed on the button, is released over it.

@@ -25,7 +25,6 @@ constexpr TColor clAqua = 0xFFFF00;
 constexpr TColor clWhite = 0xFFFFFF;
 
 // System colours: the top bit marks them, the low byte says which one.
-constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
 constexpr TColor clWindowText = static_cast<TColor>(0x80000008u);
 constexpr TColor clBtnFace = static_cast<TColor>(0x8000000Fu);
 
