@@ -200,9 +200,4 @@ inline QFont Control::Font() const {
     return graphic_->Parent()->font();
 }
 
-// Colour of one pixel of the widget as drawn.
-inline QColor PixelOf(QWidget* w, QPoint local) {
-    return w->grab().toImage().pixelColor(local);
-}
-
 } // namespace ui

@@ -48,7 +48,6 @@ public:
     int Height() const { return area_.height; }
     Rgb At(int x, int y) const { return pixels_[static_cast<std::size_t>(y * area_.width + x)]; }
     Rgb At(Point p) const { return At(p.x, p.y); }
-    bool Contains(Point p) const { return p.x >= 0 && p.y >= 0 && p.x < area_.width && p.y < area_.height; }
     // Pixels of exactly this colour inside r (relative coordinates, clipped to the picture).
     int Count(Rect r, Rgb colour) const;
     // The first pixel of this colour in reading order (rows top to bottom, each left to right).
