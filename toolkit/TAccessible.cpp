@@ -12,7 +12,7 @@
 #include "TBevel.h"
 #include "TEdit.h"
 #include "TForm.h"
-#include "TGraphicHost.h"
+#include "TGraphicControl.h"
 #include "TImage.h"
 #include "TLabel.h"
 #include "TPanel.h"

@@ -12,7 +12,6 @@
 #include <xcb/xcb.h>
 
 #include "TGraphicControl.h"
-#include "TGraphicHost.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 // Base of the windowless controls (labels, speed buttons, pictures, bevels). They have no window
 // of their own: each is a rectangle in its windowed parent (the form's client area or a panel),
 // which paints them in order of creation below its windowed controls and hands them the mouse.
-// They never take the keyboard focus. A change to one repaints its rectangle and nothing else.
+// They never take the keyboard focus. A change to one repaints its rectangle and nothing else. The
+// parent's side, TGraphicHost below, lives here with them: each calls the other.
 //
 // After a press the control holds the pointer: until the buttons are released it receives every
 // movement, press and release, wherever the pointer is. A hold also ends when it is lost: when an
@@ -19,6 +20,8 @@
 #include <QString>
 #include <QWindow>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "TBoundsSetters.h"
 #include "TTypes.h"
@@ -26,6 +29,7 @@
 class QMouseEvent;
 class QPainter;
 class QPalette;
+class QRegion;
 class QWidget;
 class TGraphicHost;
 
@@ -122,3 +126,49 @@ private:
 };
 
 TShiftState ShiftOf(const QMouseEvent* e);
+
+// What a windowed control does for the windowless controls it holds: it paints them, in order of
+// creation, where its repaint region meets them, and hands them the mouse. A press goes to the
+// topmost visible one under the pointer, which then holds the pointer until the buttons are up;
+// movements without a button go to the one under the pointer, whose cursor the pointer takes.
+class TGraphicHost : public QObject {
+public:
+    // The parent's host, made the first time a windowless control is put on it.
+    static TGraphicHost* Of(QWidget* parent);
+    // The parent's host, or none while nothing windowless lies on it.
+    static TGraphicHost* Find(const QWidget* parent);
+
+    // The windowless controls, in order of creation (the bottom one first).
+    const std::vector<TGraphicControl*>& Controls() const { return controls_; }
+    // The topmost visible control at p, in the parent's coordinates.
+    TGraphicControl* ControlAt(QPoint p) const;
+
+    // Paints each visible control that region (in the parent's coordinates) meets.
+    void PaintControls(QPainter& p, const QRegion& region) const;
+
+    // Delivers a left click at p (the control's coordinates) to the control itself, as the
+    // pointer's would be.
+    void ClickAt(TGraphicControl* control, QPoint p);
+
+    // Called when a control moved, was resized, shown or hidden.
+    std::function<void()> OnLayoutChanged;
+
+private:
+    friend class TGraphicControl;
+
+    explicit TGraphicHost(QWidget* parent);
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+    void Add(TGraphicControl* c);
+    void Remove(TGraphicControl* c);
+    void LayoutChanged();
+    void HoldEnded(TGraphicControl* c);
+    void CursorChanged(TGraphicControl* c);
+    void ShowCursorOf(TGraphicControl* c);
+    // Tells assistive technology that the visible controls are shown or hidden with the parent.
+    void AnnounceShowing(bool showing, bool spontaneous);
+
+    QWidget* parent_;
+    std::vector<TGraphicControl*> controls_;
+    QPointer<TGraphicControl> holder_;
+};

@@ -5,7 +5,7 @@
 #include <QPainter>
 
 #include "TBevel.h"
-#include "TGraphicHost.h"
+#include "TGraphicControl.h"
 
 TPanel::TPanel(QWidget* parent) : TControlOf<QWidget>(parent) {
     setFocusPolicy(Qt::NoFocus);
