@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "TWindowWatch.h"
-
 namespace {
 
 std::optional<TMouseButton> ButtonOf(Qt::MouseButton b) {
@@ -52,12 +50,14 @@ TShiftState ShiftOf(const QMouseEvent* e) {
 }
 
 TGraphicControl::TGraphicControl(QWidget* parent)
-    : QObject(parent), parent_(parent), host_(TGraphicHost::Of(parent)) {
+    : QObject(parent), parent_(parent), host_(TGraphicHost::Of(parent)),
+      watch_([this](Qt::MouseButtons down, Qt::KeyboardModifiers modifiers) {
+          EndLostButtons(down, modifiers);
+      }) {
     host_->Add(this);
 }
 
 TGraphicControl::~TGraphicControl() {
-    WatchWindow(false);
     if (host_) {
         host_->Remove(this);
         if (visible_)
@@ -140,46 +140,8 @@ void TGraphicControl::Invalidate(const QRect& r) {
         parent_->update(r.translated(bounds_.topLeft()).intersected(bounds_));
 }
 
-// While the control holds the pointer, every mouse event of its window passes here before Qt
-// routes it, so a hold that has been lost ends before the event reaches any control.
-bool TGraphicControl::eventFilter(QObject* watched, QEvent* e) {
-    if (watched != watched_ || endingHold_)
-        return false;
-    switch (e->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        // A button pressed again was released unseen.
-        const auto* m = static_cast<QMouseEvent*>(e);
-        EndLostButtons(m->buttons() & ~m->button(), m->modifiers());
-        break;
-    }
-    case QEvent::MouseMove: {
-        const auto* m = static_cast<QMouseEvent*>(e);
-        EndLostButtons(m->buttons(), m->modifiers());
-        break;
-    }
-    case QEvent::MouseButtonRelease: {
-        const auto* m = static_cast<QMouseEvent*>(e);
-        EndLostButtons(m->buttons() | m->button(), m->modifiers());
-        break;
-    }
-    case QEvent::Expose:
-        if (!watched_->isExposed())
-            EndLostButtons(Qt::NoButton, Qt::NoModifier);
-        break;
-    case QEvent::Hide:
-    // The window system took the touch back; the release Qt makes of it afterwards is no release.
-    case QEvent::TouchCancel:
-        EndLostButtons(Qt::NoButton, Qt::NoModifier);
-        break;
-    default:
-        break;
-    }
-    return false;
-}
-
 void TGraphicControl::WatchWindow(bool watch) {
-    MoveWindowWatch(this, watched_, watch ? parent_->window()->windowHandle() : nullptr);
+    watch_.Watch(watch ? parent_->window()->windowHandle() : nullptr);
 }
 
 void TGraphicControl::EndLostButtons(Qt::MouseButtons down, Qt::KeyboardModifiers modifiers) {
@@ -202,7 +164,7 @@ void TGraphicControl::EndLostButtons(Qt::MouseButtons down, Qt::KeyboardModifier
 // Qt still sends the window's pointer events to the parent until it sees the buttons released; a
 // release of its own, which the parent passes on to no control, tells it.
 void TGraphicControl::EndHold() {
-    QWindow* window = watched_;
+    QWindow* window = watch_.Watched();
     WatchWindow(false);
     if (window) {
         const QPoint inParent = lastPointer_ + bounds_.topLeft();

@@ -18,13 +18,13 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
-#include <QWindow>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "TBoundsSetters.h"
 #include "TTypes.h"
+#include "TWindowWatch.h"
 
 class QMouseEvent;
 class QPainter;
@@ -92,8 +92,6 @@ protected:
     virtual void HoldLost(TMouseButton) {}
     virtual void Resized() {}
 
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
 private:
     friend class TGraphicHost;
 
@@ -119,10 +117,10 @@ private:
     QString accessibleName_;
     QString accessibleDescription_;
 
-    Qt::MouseButtons held_;     // pressed on this control and not yet released
-    QPoint lastPointer_;        // where the pointer last was, in the control's coordinates
-    QPointer<QWindow> watched_; // the window watched while the control holds the pointer
-    bool endingHold_ = false;   // telling Qt that the hold is over
+    Qt::MouseButtons held_;   // pressed on this control and not yet released
+    QPoint lastPointer_;      // where the pointer last was, in the control's coordinates
+    TWindowWatch watch_;      // the window's events while the control holds the pointer
+    bool endingHold_ = false; // telling Qt that the hold is over
 };
 
 TShiftState ShiftOf(const QMouseEvent* e);

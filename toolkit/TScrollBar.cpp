@@ -18,7 +18,6 @@
 #include <functional>
 
 #include "ScrollArrow.h"
-#include "TWindowWatch.h"
 
 // The platform's style draws every part of a bar (arrows, trough halves, thumb) on each repaint,
 // whatever the repaint covers; the arrow buttons cost most. This style, over the application's
@@ -94,7 +93,13 @@ private:
     mutable bool faceOnly_ = false; // an arrow button's face is being drawn, without its arrow
 };
 
-TScrollBar::TScrollBar(QWidget* parent) : TControlOf<QScrollBar>(parent) {
+// An event that shows the held button up although its release never arrived ends the action as
+// that release would have, so that a held arrow or trough stops stepping.
+TScrollBar::TScrollBar(QWidget* parent)
+    : TControlOf<QScrollBar>(parent), watch_([this](Qt::MouseButtons down, Qt::KeyboardModifiers) {
+          if (!(down & held_))
+              ReleaseLost();
+      }) {
     static QPointer<PartialStyle> partial;
     if (!partial) {
         // Over a fresh instance of the application's style (without one Qt would pick its own
@@ -295,42 +300,8 @@ void TScrollBar::sliderChange(SliderChange change) {
     shownThumb_ = ThumbRect();
 }
 
-// While a button pressed on the bar is down, every mouse event of its window passes here before Qt
-// routes it: one that shows the button up although its release never arrived (the window was
-// unmapped meanwhile, or another program had the pointer) ends the action as that release would
-// have, so that a held arrow or trough stops stepping.
-bool TScrollBar::eventFilter(QObject* watched, QEvent* e) {
-    if (watched != watched_ || held_ == Qt::NoButton)
-        return false;
-    switch (e->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        const auto* m = static_cast<QMouseEvent*>(e);
-        if (!(m->buttons() & ~m->button() & held_))
-            ReleaseLost();
-        break;
-    }
-    case QEvent::MouseMove: {
-        const auto* m = static_cast<QMouseEvent*>(e);
-        if (!(m->buttons() & held_))
-            ReleaseLost();
-        break;
-    }
-    case QEvent::Expose:
-        if (!watched_->isExposed())
-            ReleaseLost();
-        break;
-    case QEvent::Hide:
-        ReleaseLost();
-        break;
-    default:
-        break;
-    }
-    return false;
-}
-
 void TScrollBar::WatchWindow(bool watch) {
-    MoveWindowWatch(this, watched_, watch ? window()->windowHandle() : nullptr);
+    watch_.Watch(watch ? window()->windowHandle() : nullptr);
 }
 
 void TScrollBar::ReleaseLost() {
@@ -340,7 +311,7 @@ void TScrollBar::ReleaseLost() {
     // to the bar if that release does not reach it.
     const QPoint global = QCursor::pos();
     const QPoint local = mapFromGlobal(global);
-    if (QWindow* w = watched_) {
+    if (QWindow* w = watch_.Watched()) {
         const QPoint inWindow = mapTo(window(), local);
         QMouseEvent release(QEvent::MouseButtonRelease, inWindow, inWindow, global, held_, Qt::NoButton,
                             Qt::NoModifier);

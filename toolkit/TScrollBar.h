@@ -3,14 +3,13 @@
 // report; every scroll action of the user is reported with the position the action moves the bar
 // to (clamped to the range), and each action ends with one more report of the position reached.
 
-#include <QPointer>
 #include <QScrollBar>
-#include <QWindow>
 #include <functional>
 
 #include "TControl.h"
 #include "TTabOrder.h"
 #include "TTypes.h"
+#include "TWindowWatch.h"
 
 class TScrollBar : public TControlOf<QScrollBar> {
 public:
@@ -69,14 +68,13 @@ private:
     // own, unless the mouse holds the bar.
     void Step(const std::function<void()>& act);
     QRect ThumbRect() const;
-    bool eventFilter(QObject* watched, QEvent* e) override;
     void WatchWindow(bool watch);
     // The held button is up although its release never reached the bar.
     void ReleaseLost();
 
     bool acted_ = false;        // an action was reported since the last end report
     Qt::MouseButton held_ = {}; // the button whose press on the bar started the action under way
-    QPointer<QWindow> watched_; // the window watched while that button is down
+    TWindowWatch watch_;        // the window's events while that button is down
     QPoint pointer_;            // where the pointer last was, while a button is down on the bar
     QRect shownThumb_;          // where the thumb was when the bar last asked to be repainted
     QRegion painting_;          // what the paint under way covers
