@@ -399,9 +399,6 @@ private:
     }
 };
 
-// Panels, the window and its client area.
-using TAccessibleControl = TAccessibleBase;
-
 // A scroll bar: its value and its steps are scroll actions of the user, reported as such.
 class TAccessibleScrollBar : public TAccessibleBase, public QAccessibleValueInterface {
 public:
@@ -627,7 +624,8 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (!w->property(kRoleProperty).isValid() && DefaultRole(w) == QAccessible::Client &&
         !TGraphicHost::Find(w))
         return nullptr;
-    return new TAccessibleControl(w);
+    // Panels, the window and its client area.
+    return new TAccessibleBase(w);
 }
 
 } // namespace

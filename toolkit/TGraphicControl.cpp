@@ -135,11 +135,6 @@ void TGraphicControl::Invalidate() {
         parent_->update(bounds_);
 }
 
-void TGraphicControl::Invalidate(const QRect& r) {
-    if (visible_)
-        parent_->update(r.translated(bounds_.topLeft()).intersected(bounds_));
-}
-
 void TGraphicControl::WatchWindow(bool watch) {
     watch_.Watch(watch ? parent_->window()->windowHandle() : nullptr);
 }

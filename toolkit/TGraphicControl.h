@@ -80,9 +80,8 @@ public:
     TMouseEvent OnMouseUp;
 
 protected:
-    // Repaints the whole control, or the part r of it (in its own coordinates).
+    // Repaints the control.
     void Invalidate();
-    void Invalidate(const QRect& r);
 
     // Hooks for controls that react to the mouse themselves (the speed button's click).
     virtual void MouseDown(TMouseButton, const QPoint&) {}
