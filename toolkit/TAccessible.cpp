@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPointer>
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,6 @@
 #include <QAccessible>
 #include <QRect>
 #include <QString>
-#include <QWidget>
 #include <vector>
 
 class TImage;

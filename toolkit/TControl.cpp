@@ -1,9 +1,7 @@
 #include "TControl.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFocusEvent>
-
-#include "TForm.h"
 
 void MoveFocusOutOf(QWidget* w) {
     QWidget* window = w->window();
