@@ -351,6 +351,19 @@ protected:
 
     Picture Shot() { return ShotOf(area_); }
 
+    // The window once two shots in a row agree.
+    Picture SettledShot() {
+        Picture last = Shot();
+        PollUntil(kReact, [&] {
+            PauseBriefly();
+            Picture now = Shot();
+            const bool same = now == last;
+            last = std::move(now);
+            return same;
+        });
+        return last;
+    }
+
     // The pixels of a screen area; all kUnread when they cannot be read.
     Picture ShotOf(Rect screenArea) {
         if (auto shot = x_->Grab(screenArea))
@@ -413,19 +426,6 @@ protected:
     // The panel's pixels with its top-left corner at panel.
     Picture PanelShot(Point panel) {
         return ShotOf({area_.x + panel.x, area_.y + panel.y, kPanel.width, kPanel.height});
-    }
-
-    // The window once two shots in a row agree.
-    Picture SettledShot() {
-        Picture last = Shot();
-        PollUntil(kReact, [&] {
-            PauseBriefly();
-            Picture now = Shot();
-            const bool same = now == last;
-            last = std::move(now);
-            return same;
-        });
-        return last;
     }
 
     // Waits until no pixel of the panel's place differs from the window's background.
@@ -1539,6 +1539,170 @@ TEST_F(RealWindow, ClosingTheWindowWithThePanelOpenAndABoxFocusedExitsWithZero) 
     ASSERT_TRUE(status) << "the program did not end";
     ASSERT_TRUE(WIFEXITED(*status)) << "the program died by signal " << WTERMSIG(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+// The window at another size than its layout: made smaller from outside, as a window manager, a
+// tiling one or a user dragging the frame does, then grown back. Where the window scrolls, the
+// panel is found on the screen by its title bar, and every click goes where the panel is seen.
+class ResizedWindow : public RealWindow {
+protected:
+    // The window's scroll bars, as the classic style draws them at the layout's resolution: an
+    // arrow button at each end, a dithered trough and a plain thumb.
+    static constexpr int kBar = 16;
+
+    enum class Direction { Across, Down };
+
+    // Resizes the window's inside from outside and waits until it is drawn at the new size.
+    void ResizeTo(int width, int height) {
+        x_->Resize(*window_, width, height);
+        ASSERT_TRUE(PollUntil(kReact,
+                              [&] {
+                                  const auto area = x_->Area(*window_);
+                                  return area && area->width == width && area->height == height;
+                              }))
+            << "the window did not take the size " << width << " x " << height;
+        area_ = *x_->Area(*window_);
+        SettledShot();
+    }
+
+    // The middle of a scroll bar's thumb: the longest run of one colour along the bar's middle
+    // line, between its arrow buttons (the trough alternates two colours pixel by pixel).
+    Point Thumb(Direction d) {
+        const Picture shot = Shot();
+        const int length = d == Direction::Across ? area_.width - kBar : area_.height - kBar;
+        auto at = [&](int i) {
+            return d == Direction::Across ? Point{i, area_.height - kBar / 2}
+                                          : Point{area_.width - kBar / 2, i};
+        };
+        int best = 0, bestEnd = 0, run = 0;
+        for (int i = kBar + 1; i < length - kBar; ++i) {
+            run = shot.At(at(i)) == shot.At(at(i - 1)) ? run + 1 : 0;
+            if (run > best) {
+                best = run;
+                bestEnd = i;
+            }
+        }
+        return at(bestEnd - best / 2);
+    }
+
+    // Drags a scroll bar's thumb past the end of its trough, as far as the window scrolls.
+    void ScrollToEnd(Direction d) {
+        const Point from = Thumb(d);
+        const Point to =
+            d == Direction::Across ? Point{area_.width + 10, from.y} : Point{from.x, area_.height + 10};
+        x_->MoveTo(OnScreen(from));
+        x_->Press(kLeft);
+        for (int step = 1; step <= 4; ++step) {
+            x_->MoveTo(OnScreen(from + Point{(to.x - from.x) * step / 4, (to.y - from.y) * step / 4}));
+            PauseBriefly();
+        }
+        x_->Release(kLeft);
+        Park();
+        SettledShot();
+    }
+
+    // Where the panel's top-left corner is seen in the client area, found by its title bar.
+    std::optional<Point> PanelSeen() {
+        const std::optional<Point> bar = Shot().First(kTeal);
+        return bar ? std::optional<Point>(*bar - kBarCorAt) : std::nullopt;
+    }
+};
+
+// Smaller than its content, the window shows both scroll bars; scrolled to their ends, it shows
+// the whole content moved by the same amount, and each pick takes what is under the pointer.
+TEST_F(ResizedWindow, ScrolledToItsEndsTheWindowShowsItsContentMovedAndPicksWhereClicked) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    const Picture laidOut = SettledShot();
+    ASSERT_NO_FATAL_FAILURE(ResizeTo(400, 220));
+    const Point viewSize{400 - kBar, 220 - kBar};
+    ASSERT_NO_FATAL_FAILURE(ScrollToEnd(Direction::Across));
+    ASSERT_NO_FATAL_FAILURE(ScrollToEnd(Direction::Down));
+    const std::optional<Point> panel = PanelSeen();
+    ASSERT_TRUE(panel) << "the title bar is not on the screen";
+    // Across, the content ends with the test text and the panel at 481; down, with the credit
+    // lines below the panel.
+    EXPECT_EQ(panel->x, kPanelAt.x - (kLabTest.x + kLabTest.width - viewSize.x));
+    ASSERT_LT(panel->y, kPanelAt.y) << "the window did not scroll down";
+    const Point offset = kPanelAt - *panel;
+
+    const Picture scrolled = Shot();
+    int differing = 0;
+    Point first{-1, -1};
+    for (int y = 0; y < viewSize.y; ++y)
+        for (int x = 0; x < viewSize.x; ++x)
+            if (scrolled.At(x, y) != laidOut.At(Point{x, y} + offset) && differing++ == 0)
+                first = {x, y};
+    EXPECT_EQ(differing, 0) << "pixels differ from the laid-out window moved by " << offset
+                            << ", the first at " << first;
+
+    const QImage spectrum = SpectrumPicture();
+    auto stored = [&](Point p) {
+        const QRgb c = spectrum.pixel(p.x, p.y);
+        return Rgb{qRed(c), qGreen(c), qBlue(c)};
+    };
+    struct Case {
+        const char* what;
+        Point at; // in the panel
+        int button;
+        Rgb ink;
+    };
+    const Case cases[] = {
+        {"palette, red", kCorBas + Point{8, 56}, kLeft, kRed},
+        {"palette, navy", kCorBas + Point{16, 0}, kRight, kNavy},
+        {"palette, white, its last pixel", kCorBas + Point{63, 63}, kLeft, kWhite},
+        {"spectrum", kTruCor + Point{40, 50}, kLeft, stored({40, 50})},
+        {"spectrum, its first pixel", kTruCor + Point{0, 0}, kMiddle, stored({0, 0})},
+        {"palette, black, its first pixel", kCorBas, kLeft, kBlack},
+        {"red bar's trough", kBarRedTrough, kLeft, {16, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Click(*panel + c.at, c.button);
+        EXPECT_EQ(SeenAt(*panel + kInkInside, c.ink), c.ink);
+    }
+}
+
+// Maximised and restored, or made smaller and grown back: at the layout's size again the window
+// shows no scroll bar and every pixel as before, wherever it had been scrolled to.
+TEST_F(ResizedWindow, GrownBackToItsLayoutTheWindowShowsEveryPixelAsBefore) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    Click(InPanel(kCorBas + Point{8, 56})); // red, so that the panel shows more than its start
+    ASSERT_EQ(Ink(kRed), kRed);
+    const Picture laidOut = SettledShot();
+    struct Case {
+        const char* what;
+        Point size;
+        bool scroll;
+    };
+    const Case cases[] = {
+        {"maximised", {1024 - kWindow.x, 768 - kWindow.y}, false},
+        {"smaller, not scrolled", {300, 150}, false},
+        {"smaller, scrolled to the ends", {300, 150}, true},
+        {"narrower, scrolled across", {420, kWindow.height}, true},
+        {"lower, scrolled down", {kWindow.width, 200}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(ResizeTo(c.size.x, c.size.y));
+        if (c.scroll) {
+            if (c.size.x < kWindow.width) {
+                ASSERT_NO_FATAL_FAILURE(ScrollToEnd(Direction::Across));
+            }
+            if (c.size.y < kWindow.height) {
+                ASSERT_NO_FATAL_FAILURE(ScrollToEnd(Direction::Down));
+            }
+            ASSERT_NE(PanelSeen(), std::optional<Point>(kPanelAt)) << "the window did not scroll";
+        }
+        ASSERT_NO_FATAL_FAILURE(ResizeTo(kWindow.width, kWindow.height));
+        const Picture back = SettledShot();
+        int differing = 0;
+        Point first{-1, -1};
+        for (int y = 0; y < back.Height(); ++y)
+            for (int x = 0; x < back.Width(); ++x)
+                if (back.At(x, y) != laidOut.At(x, y) && differing++ == 0)
+                    first = {x, y};
+        EXPECT_EQ(differing, 0) << "pixels differ from the laid-out window, the first at " << first;
+    }
 }
 
 } // namespace

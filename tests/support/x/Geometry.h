@@ -32,6 +32,10 @@ inline Point operator+(Point a, Point b) {
     return {a.x + b.x, a.y + b.y};
 }
 
+inline Point operator-(Point a, Point b) {
+    return {a.x - b.x, a.y - b.y};
+}
+
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
     bool operator==(const Rect&) const = default;
