@@ -107,6 +107,18 @@ bool TForm::event(QEvent* e) {
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedWindow_) {
+        // The last button is up (or was let go unseen, and the pointer moves bare): the content
+        // may shrink now. The control that held the pointer only hears that the hold ended.
+        const QEvent::Type t = event->type();
+        if ((t == QEvent::MouseButtonRelease || t == QEvent::MouseMove) &&
+            QGuiApplication::mouseButtons() == Qt::NoButton) {
+            watchedWindow_->removeEventFilter(this);
+            watchedWindow_ = nullptr;
+            UpdateRange();
+        }
+        return false;
+    }
     if (watched == client_) {
         if (event->type() == QEvent::ChildAdded) {
             auto* child = static_cast<QChildEvent*>(event)->child();
@@ -160,6 +172,22 @@ void TForm::UpdateRange() {
             continue;
         right = std::max(right, c->Left() + c->Width());
         bottom = std::max(bottom, c->Top() + c->Height());
+    }
+    // While a button is held, a control may be following the pointer: were the content to shrink
+    // past the part scrolled out of view, it would shift under the pointer and drag the control
+    // along with it. It keeps that part until the buttons are up.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        const int scrolledX = horizontalScrollBar()->value();
+        const int scrolledY = verticalScrollBar()->value();
+        if (scrolledX > 0)
+            right = std::max(right, scrolledX + viewport()->width());
+        if (scrolledY > 0)
+            bottom = std::max(bottom, scrolledY + viewport()->height());
+        // Mouse events reach the window's own window first, the release among them.
+        if ((scrolledX > 0 || scrolledY > 0) && !watchedWindow_ && windowHandle()) {
+            watchedWindow_ = windowHandle();
+            watchedWindow_->installEventFilter(this);
+        }
     }
     // Scroll bars that appear take room from the client area; measure against the area they leave.
     const QSize full = size();

@@ -2,11 +2,15 @@
 // A top-level window whose client area holds the program's controls. It scrolls its whole content
 // automatically: when a visible control reaches beyond the right or bottom edge of the client area
 // a scroll bar for that direction appears, and it goes again when nothing reaches beyond.
+// While a mouse button is held the content does not shrink past what is scrolled out of view, so
+// that nothing shifts under the pointer; it shrinks once the buttons are up.
 // It scrolls by its scroll bars only, never by keys. It is laid out left to right in every
 // language. Minimised, and in task lists that show icon
 // names, the window is named after the application's title, whatever its caption.
 
+#include <QPointer>
 #include <QScrollArea>
+#include <QWindow>
 
 #include "TControl.h"
 #include "TGraphics.h"
@@ -53,6 +57,9 @@ private:
     void ApplyIconName();
 
     QWidget* client_;
+    // The native window watched for the buttons to come up, while the content keeps its size for
+    // a held pointer.
+    QPointer<QWindow> watchedWindow_;
     TColor color_ = clBtnFace;
     TFont font_;
 };
