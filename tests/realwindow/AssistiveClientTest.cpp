@@ -885,6 +885,132 @@ TEST_F(AssistiveClient, EachChangeOfColourIsAnnouncedOnceAndNoneElse) {
     EXPECT_EQ(PaperWords(), "vermelho 200, verde 0, azul 9");
 }
 
+// A screen magnifier or reader that follows the controls to their places on the screen: with the
+// window made smaller than its content and scrolled, grown back, and with the panel dragged into
+// the part scrolled to, each control says where it is drawn, and a click that the client has the
+// accessibility registry put there reaches it.
+TEST_F(AssistiveClient, ExtentsFollowTheWindowsScrollingAndClicksThereReachTheControls) {
+    XSession& x = *gSession->x;
+    auto resize = [&](int width, int height) {
+        x.Resize(*window_, width, height);
+        return PollUntil(kReact, [&] {
+            const auto area = x.Area(*window_);
+            return area && area->width == width && area->height == height;
+        });
+    };
+    // The window's own scroll bars, which have no name, scrolled as far as they go.
+    auto scrollToEnds = [&] {
+        Refresh();
+        for (const Node& n : nodes_)
+            if (n.role == ATSPI_ROLE_SCROLL_BAR && n.name.empty()) {
+                Ref<AtspiValue> value(atspi_accessible_get_value_iface(n.acc.get()));
+                Error err;
+                const double end = value ? atspi_value_get_maximum_value(value.get(), &err) : 0;
+                if (end > 0 && !SetValue(n.acc.get(), end))
+                    return false;
+            }
+        return true;
+    };
+    auto centre = [](Rect r) { return Point{r.x + r.width / 2, r.y + r.height / 2}; };
+    auto click = [&](Point p) {
+        Error err;
+        return atspi_generate_mouse_event(p.x, p.y, "b1c", &err) && !err.Failed();
+    };
+
+    // Made smaller, and scrolled down far enough to hide the heading: the button still opens the
+    // panel where it says it is.
+    ASSERT_TRUE(resize(400, 220));
+    ASSERT_TRUE(scrollToEnds());
+    const Rect button = Extents(Get("Liga Seletor", ATSPI_ROLE_PUSH_BUTTON));
+    const auto area = x.Area(*window_);
+    ASSERT_TRUE(area);
+    ASSERT_LT(button.x + button.width, area->x) << "the window did not scroll across";
+    ASSERT_TRUE(PollUntil(kReact, [&] {
+        // Scrolled back across only, as a user does to reach the button.
+        Refresh();
+        for (const Node& n : nodes_)
+            if (n.role == ATSPI_ROLE_SCROLL_BAR && n.name.empty()) {
+                const Rect r = Extents(n.acc.get());
+                if (r.width > r.height)
+                    SetValue(n.acc.get(), 0);
+            }
+        const Rect b = Extents(Get("Liga Seletor", ATSPI_ROLE_PUSH_BUTTON));
+        return b.x >= area->x && b.y >= area->y;
+    }));
+    ASSERT_TRUE(click(centre(Extents(Get("Liga Seletor", ATSPI_ROLE_PUSH_BUTTON)))));
+    ASSERT_TRUE(PollUntil(kReact, [&] { return Showing(Get("Seletor de cores", ATSPI_ROLE_PANEL)); }))
+        << "the click at the button's place did not open the panel";
+
+    AtspiAccessible* palette = Get("Paleta de cores básicas", ATSPI_ROLE_COLOR_CHOOSER);
+    ASSERT_NE(palette, nullptr);
+    // Where the title bar says it is, its teal is drawn; a click at a cell's middle picks that
+    // cell; a click into the red bar's trough right of its thumb adds the large step.
+    auto expectReachedWhereDrawn = [&](const char* when) {
+        SCOPED_TRACE(when);
+        Refresh();
+        const Rect bar = Extents(Get("Barra de título do seletor", ATSPI_ROLE_LABEL));
+        const auto now = x.Area(*window_);
+        ASSERT_TRUE(now);
+        std::optional<Point> teal;
+        PollUntil(kReact, [&] {
+            const auto shot = x.Grab(*now);
+            teal = shot ? shot->First({0, 128, 128}) : std::nullopt;
+            return teal && *teal + Point{now->x, now->y} == Point{bar.x, bar.y};
+        });
+        ASSERT_TRUE(teal) << "no title bar on the screen";
+        EXPECT_EQ(*teal + (Point{now->x, now->y}), (Point{bar.x, bar.y})) << "the title bar says " << bar;
+        for (const int cell : {1, 12, 15, 0}) {
+            Error err;
+            Ref<AtspiAccessible> c(atspi_accessible_get_child_at_index(palette, cell, &err));
+            ASSERT_TRUE(c);
+            const std::string words = Description(c.get());
+            SCOPED_TRACE(words);
+            ASSERT_TRUE(click(centre(Extents(c.get()))));
+            EXPECT_TRUE(PollUntil(kReact, [&] { return InkWords() == words; })) << InkWords();
+        }
+        const Rect red = Extents(Get("Barra do vermelho", ATSPI_ROLE_SCROLL_BAR));
+        ASSERT_TRUE(click({red.x + red.width - 20, red.y + red.height / 2}));
+        EXPECT_TRUE(RowsShow(16, 0, 0));
+    };
+
+    ASSERT_TRUE(scrollToEnds());
+    expectReachedWhereDrawn("scrolled to the ends");
+
+    // Dragged by a sighted helper beyond the right edge, and scrolled after it.
+    const Rect bar = Extents(Get("Barra de título do seletor", ATSPI_ROLE_LABEL));
+    const Point grab{bar.x + 150, bar.y + bar.height / 2};
+    x.MoveTo(grab);
+    x.Press(1);
+    for (int step = 1; step <= 4; ++step) {
+        x.MoveTo({grab.x + 25 * step, grab.y});
+        PauseBriefly();
+    }
+    x.Release(1);
+    ASSERT_TRUE(PollUntil(kReact, [&] {
+        return Extents(Get("Barra de título do seletor", ATSPI_ROLE_LABEL)).x == bar.x + 100;
+    })) << "the drag did not move the panel";
+    ASSERT_TRUE(scrollToEnds());
+    expectReachedWhereDrawn("dragged into the part scrolled to");
+
+    ASSERT_TRUE(resize(509, 273));
+    ASSERT_TRUE(scrollToEnds());
+    expectReachedWhereDrawn("grown back to the layout's size");
+
+    // OK where it says it is: the test text, where it says it is, shows the colours.
+    ASSERT_TRUE(click(centre(Extents(Get("OK, aplicar", ATSPI_ROLE_PUSH_BUTTON)))));
+    ASSERT_TRUE(PollUntil(kReact, [&] { return !Showing(Get("Seletor de cores", ATSPI_ROLE_PANEL)); }));
+    ASSERT_TRUE(scrollToEnds());
+    const Rect text = Extents(Get("Texto de teste", ATSPI_ROLE_LABEL));
+    std::optional<Picture> shot;
+    EXPECT_TRUE(PollUntil(kReact,
+                          [&] {
+                              shot = x.Grab(text);
+                              return shot && shot->At(0, 0) == Rgb{255, 255, 255} &&
+                                     shot->Count({0, 0, text.width, text.height}, Rgb{16, 0, 0}) >= 200;
+                          }))
+        << "the test text is not drawn in the ink on the paper where it says it is, " << text;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
