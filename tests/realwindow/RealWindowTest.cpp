@@ -1546,12 +1546,6 @@ TEST_F(RealWindow, ClosingTheWindowWithThePanelOpenAndABoxFocusedExitsWithZero) 
 // panel is found on the screen by its title bar, and every click goes where the panel is seen.
 class ResizedWindow : public RealWindow {
 protected:
-    // The window's scroll bars, as the classic style draws them at the layout's resolution: an
-    // arrow button at each end, a dithered trough and a plain thumb.
-    static constexpr int kBar = 16;
-
-    enum class Direction { Across, Down };
-
     // Resizes the window's inside from outside and waits until it is drawn at the new size.
     void ResizeTo(int width, int height) {
         x_->Resize(*window_, width, height);
@@ -1565,29 +1559,9 @@ protected:
         SettledShot();
     }
 
-    // The middle of a scroll bar's thumb: the longest run of one colour along the bar's middle
-    // line, between its arrow buttons (the trough alternates two colours pixel by pixel).
-    Point Thumb(Direction d) {
-        const Picture shot = Shot();
-        const int length = d == Direction::Across ? area_.width - kBar : area_.height - kBar;
-        auto at = [&](int i) {
-            return d == Direction::Across ? Point{i, area_.height - kBar / 2}
-                                          : Point{area_.width - kBar / 2, i};
-        };
-        int best = 0, bestEnd = 0, run = 0;
-        for (int i = kBar + 1; i < length - kBar; ++i) {
-            run = shot.At(at(i)) == shot.At(at(i - 1)) ? run + 1 : 0;
-            if (run > best) {
-                best = run;
-                bestEnd = i;
-            }
-        }
-        return at(bestEnd - best / 2);
-    }
-
     // Drags a scroll bar's thumb past the end of its trough, as far as the window scrolls.
     void ScrollToEnd(Direction d) {
-        const Point from = Thumb(d);
+        const Point from = Thumb(Shot(), d);
         const Point to =
             d == Direction::Across ? Point{area_.width + 10, from.y} : Point{from.x, area_.height + 10};
         x_->MoveTo(OnScreen(from));
@@ -1614,7 +1588,7 @@ TEST_F(ResizedWindow, ScrolledToItsEndsTheWindowShowsItsContentMovedAndPicksWher
     ASSERT_NO_FATAL_FAILURE(OpenPanel());
     const Picture laidOut = SettledShot();
     ASSERT_NO_FATAL_FAILURE(ResizeTo(400, 220));
-    const Point viewSize{400 - kBar, 220 - kBar};
+    const Point viewSize{400 - kScrollBar, 220 - kScrollBar};
     ASSERT_NO_FATAL_FAILURE(ScrollToEnd(Direction::Across));
     ASSERT_NO_FATAL_FAILURE(ScrollToEnd(Direction::Down));
     const std::optional<Point> panel = PanelSeen();
@@ -1763,7 +1737,7 @@ TEST_F(ResizedWindow, ATitleBarDragBackFromAScrolledEdgeKeepsTheGrabPointUnderTh
 
         // Once the button is up, the content is again as large as the panel reaches: scrolled to
         // the ends, the panel's far edges stand at the client area's edges in the directions moved.
-        const Point viewSize{400 - kBar, 220 - kBar};
+        const Point viewSize{400 - kScrollBar, 220 - kScrollBar};
         if (c.out.x != 0) {
             ASSERT_NO_FATAL_FAILURE(ScrollToEnd(Direction::Across));
             EXPECT_EQ(PanelSeen().value_or(Point{-1, -1}).x, viewSize.x - kPanel.width);

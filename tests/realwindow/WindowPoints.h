@@ -48,6 +48,33 @@ inline constexpr Point kBarGreTrough{204, 50};
 inline constexpr Point kInkInside{113, 106}; // inside the swatches' bevels
 inline constexpr Point kPaperInside{85, 82};
 
+// The window's scroll bars, as the classic style draws them at the layout's resolution: an arrow
+// button at each end, a dithered trough and a plain thumb, along the window's right and bottom
+// edges.
+inline constexpr int kScrollBar = 16;
+
+enum class Direction { Across, Down };
+
+// The middle of a scroll bar's thumb in a shot of the client area: the longest run of one colour
+// along the bar's middle line between its arrow buttons (the trough alternates two colours pixel
+// by pixel).
+inline Point Thumb(const xsupport::Picture& window, Direction d) {
+    const int length = d == Direction::Across ? window.Width() - kScrollBar : window.Height() - kScrollBar;
+    auto at = [&](int i) {
+        return d == Direction::Across ? Point{i, window.Height() - kScrollBar / 2}
+                                      : Point{window.Width() - kScrollBar / 2, i};
+    };
+    int best = 0, bestEnd = 0, run = 0;
+    for (int i = kScrollBar + 1; i < length - kScrollBar; ++i) {
+        run = window.At(at(i)) == window.At(at(i - 1)) ? run + 1 : 0;
+        if (run > best) {
+            best = run;
+            bestEnd = i;
+        }
+    }
+    return at(bestEnd - best / 2);
+}
+
 // A point of the panel in the window's client area, with the panel where it opens.
 inline Point InPanel(Point p) {
     return kPanelAt + p;
