@@ -13,10 +13,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
@@ -120,6 +122,12 @@ struct WindowManager {
     const char* name;
     std::vector<std::string> command; // program and arguments
     Activation activation;
+    Point screen{1024, 768};
+    Point park{1000, 740}; // where the pointer rests, away from the program's window
+    // A configuration of the scenario's own, written under the home folder's configuration
+    // folder, for a window manager that has one there.
+    const char* configPath = nullptr;
+    const char* config = nullptr;
 };
 
 void PrintTo(const WindowManager& wm, std::ostream* os) {
@@ -140,11 +148,17 @@ protected:
         char dir[] = "/tmp/mivelo-wm-XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr) << std::strerror(errno);
         home_ = dir;
+        const WindowManager& wm = GetParam();
+        park_ = wm.park;
+        if (wm.config) {
+            const std::filesystem::path file = home_ + "/" + wm.configPath;
+            std::filesystem::create_directories(file.parent_path());
+            std::ofstream(file) << wm.config;
+        }
         std::string error;
-        ASSERT_TRUE(server_.Start(1024, 768, &error)) << error;
+        ASSERT_TRUE(server_.Start(wm.screen.x, wm.screen.y, &error)) << error;
         ASSERT_TRUE(x_->Open(server_.Display())) << "cannot connect to " << server_.Display();
 
-        const WindowManager& wm = GetParam();
         // Another program of the desktop, with a window of its own. It comes up first: a window
         // manager frames the windows it finds when it starts, while one that asks to be shown
         // during the manager's start-up may be missed.
@@ -177,7 +191,7 @@ protected:
 
     std::vector<std::string> Environment() const {
         return {"DISPLAY=" + server_.Display(), "HOME=" + home_, "XDG_CONFIG_HOME=" + home_,
-                "QT_QPA_PLATFORM=xcb"};
+                "XDG_RUNTIME_DIR=" + home_, "QT_QPA_PLATFORM=xcb"};
     }
 
     // Starts the program and waits until the window manager has framed its window and it is drawn.
@@ -216,7 +230,7 @@ protected:
         std::filesystem::remove_all(home_, ec);
     }
 
-    void Park() { x_->MoveTo({1000, 740}); }
+    void Park() { x_->MoveTo(park_); }
     Point OnScreen(Point client) const { return {area_.x + client.x, area_.y + client.y}; }
 
     void ClickOnScreen(Point screen) {
@@ -301,6 +315,7 @@ protected:
     Process other_;
     Process program_;
     std::string home_;
+    Point park_;
     std::optional<XSession::Window> window_;
     std::optional<XSession::Window> otherWindow_;
     Rect area_;
@@ -448,6 +463,153 @@ TEST_P(UnderAWindowManager, StandsWithItsFrameWhereLaidOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, UnderAWindowManager, testing::ValuesIn(kWindowManagers),
+                         [](const testing::TestParamInfo<WindowManager>& p) {
+                             return std::string(p.param.name);
+                         });
+
+// A tiling window manager sizes the window itself: beside another program on a small screen its
+// tile is narrower than the content. The window scrolls in its tile; made full-screen and back, it
+// shows what it showed; and when the other program closes and the tile grows, the scroll bar goes.
+class TiledByAWindowManager : public UnderAWindowManager {
+protected:
+    Picture Shot() {
+        if (auto shot = x_->Grab(area_))
+            return *shot;
+        ADD_FAILURE() << "cannot read the screen's pixels";
+        return Picture(area_, std::vector<Rgb>(static_cast<std::size_t>(area_.width * area_.height)));
+    }
+
+    Picture SettledShot() {
+        Picture last = Shot();
+        PollUntil(kReact, [&] {
+            PauseBriefly();
+            Picture now = Shot();
+            const bool same = now == last;
+            last = std::move(now);
+            return same;
+        });
+        return last;
+    }
+
+    // Waits until the window manager has given the window an inside of that width, or any wider
+    // than the content when width is 0, and it is drawn there.
+    bool Retiled(int width) {
+        const bool done = PollUntil(kReact, [&] {
+            const auto area = x_->Area(*window_);
+            if (area)
+                area_ = *area;
+            return area && (width == 0 ? area->width > kContentRight : area->width == width);
+        });
+        SettledShot();
+        return done;
+    }
+
+    // Asks the window manager, as its key bindings would, to do a command to the window.
+    bool Command(const std::string& command) {
+        Process msg;
+        Process::Setup setup;
+        setup.env = Environment();
+        setup.outputFile = home_ + "/msg.log";
+        std::string error;
+        if (!msg.Start("i3-msg", {"[title=\"Form1\"] " + command}, setup, &error))
+            return false;
+        const std::optional<int> status = msg.Wait(kReact);
+        return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+    }
+
+    std::optional<Point> PanelSeen() {
+        const std::optional<Point> bar = Shot().First(kTeal);
+        return bar ? std::optional<Point>(*bar - kBarCorAt) : std::nullopt;
+    }
+
+    // No scroll bar along the bottom edge: its rows show the window's background only, as the
+    // corner above the heading does.
+    bool NoBarAcross() {
+        const Picture shot = Shot();
+        const Rect strip{0, area_.height - kScrollBar, area_.width, kScrollBar};
+        return shot.Count(strip, shot.At(5, 5)) == strip.width * strip.height;
+    }
+
+    void Drag(Point from, Point by) {
+        x_->MoveTo(OnScreen(from));
+        x_->Press(1);
+        for (int step = 1; step <= 4; ++step) {
+            x_->MoveTo(OnScreen(from + Point{by.x * step / 4, by.y * step / 4}));
+            PauseBriefly();
+        }
+        x_->Release(1);
+        Park();
+    }
+
+    static constexpr int kContentRight = 481; // the test text's and the panel's right edges
+};
+
+TEST_P(TiledByAWindowManager, ScrollsInItsTileAndGrowsBackWithIt) {
+    const int tileWidth = area_.width;
+    ASSERT_LT(tileWidth, kContentRight) << "the tile is as wide as the content";
+    ASSERT_FALSE(NoBarAcross()) << "no scroll bar in a tile narrower than the content";
+    Click(kLigaSeletor);
+    ASSERT_TRUE(PollUntil(kReact, [&] { return PanelSeen() == kPanelAt; })) << "the panel did not open";
+    const Picture tiled = SettledShot();
+
+    // Full-screen there is room for everything; back in the tile, the window is as it was.
+    ASSERT_TRUE(Command("fullscreen enable"));
+    ASSERT_TRUE(Retiled(GetParam().screen.x));
+    EXPECT_TRUE(NoBarAcross()) << "full-screen, the window still shows a scroll bar";
+    EXPECT_EQ(PanelSeen(), kPanelAt);
+    ASSERT_TRUE(Command("fullscreen disable"));
+    ASSERT_TRUE(Retiled(tileWidth));
+    EXPECT_TRUE(SettledShot() == tiled) << "back in its tile the window shows other pixels";
+
+    // Scrolled across to the end, the content's right edge meets the tile's.
+    const Point from = Thumb(Shot(), Direction::Across);
+    Drag(from, {area_.width + 10 - from.x, 0});
+    SettledShot();
+    std::optional<Point> panel = PanelSeen();
+    ASSERT_TRUE(panel) << "the title bar is not on the screen";
+    EXPECT_EQ(panel->x, kPanelAt.x - (kContentRight - area_.width));
+    struct Pick {
+        Point at; // in the panel
+        Rgb ink;
+    };
+    const Pick picks[] = {
+        {kCorBas + Point{8, 56}, kRed},    {kCorBas + Point{24, 8}, kNavy},
+        {kCorBas + Point{63, 63}, kWhite}, {kCorBas, kBlack},
+        {kBarRedTrough, {16, 0, 0}},
+    };
+    for (const Pick& p : picks) {
+        SCOPED_TRACE(testing::Message() << "click at " << p.at << " in the panel");
+        Click(*panel + p.at);
+        EXPECT_EQ(SeenAt(*panel + kInkInside, p.ink), p.ink);
+    }
+    const Point move{-30, 20};
+    Drag(*panel + Point{150, 10}, move);
+    EXPECT_TRUE(PollUntil(kReact, [&] { return PanelSeen() == *panel + move; }))
+        << "the dragged panel is seen at " << PanelSeen().value_or(Point{-1, -1});
+
+    // The other program closes: the window's tile takes the whole screen, and the scroll bar goes.
+    other_.Kill();
+    ASSERT_TRUE(Retiled(0)) << "the tile did not grow";
+    EXPECT_TRUE(NoBarAcross()) << "a tile wider than the content still shows a scroll bar";
+    EXPECT_EQ(PanelSeen(), kPanelAt + move);
+}
+
+// i3 runs with a configuration of the scenario's own: no status bar, new windows side by side,
+// and the keyboard with the window that was clicked, not with the one under the pointer.
+const WindowManager kTilingWindowManagers[] = {
+    {"i3",
+     {"i3"},
+     Activation::TaskBar,
+     {640, 480},
+     {100, 240},
+     "i3/config",
+     "# i3 config file (v4)\n"
+     "font pango:monospace 8\n"
+     "default_orientation horizontal\n"
+     "focus_follows_mouse no\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tiling, TiledByAWindowManager, testing::ValuesIn(kTilingWindowManagers),
                          [](const testing::TestParamInfo<WindowManager>& p) {
                              return std::string(p.param.name);
                          });
