@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QtGui/qguiapplication_platform.h>
@@ -110,12 +111,14 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == watchedWindow_) {
         // The last button is up (or was let go unseen, and the pointer moves bare): the content
         // may shrink now. The control that held the pointer only hears that the hold ended.
+        // The event tells: after a release the window never saw, the application still counts
+        // the button as held until this movement has been handled.
         const QEvent::Type t = event->type();
         if ((t == QEvent::MouseButtonRelease || t == QEvent::MouseMove) &&
-            QGuiApplication::mouseButtons() == Qt::NoButton) {
+            static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) {
             watchedWindow_->removeEventFilter(this);
             watchedWindow_ = nullptr;
-            UpdateRange();
+            UpdateRange(true);
         }
         return false;
     }
@@ -155,7 +158,7 @@ void TForm::resizeEvent(QResizeEvent* e) {
     UpdateRange();
 }
 
-void TForm::UpdateRange() {
+void TForm::UpdateRange(bool buttonsUp) {
     // The content is as large as the client area, or as far as the farthest visible control
     // reaches to the right and below; controls beyond the left or top edge are only clipped.
     int right = 0;
@@ -176,7 +179,7 @@ void TForm::UpdateRange() {
     // While a button is held, a control may be following the pointer: were the content to shrink
     // past the part scrolled out of view, it would shift under the pointer and drag the control
     // along with it. It keeps that part until the buttons are up.
-    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+    if (!buttonsUp && QGuiApplication::mouseButtons() != Qt::NoButton) {
         const int scrolledX = horizontalScrollBar()->value();
         const int scrolledY = verticalScrollBar()->value();
         if (scrolledX > 0)

@@ -52,7 +52,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void UpdateRange();
+    // buttonsUp: the last mouse button has just come up, whatever the application counts yet.
+    void UpdateRange(bool buttonsUp = false);
     // Names the native window after the application for desktops that show icon names.
     void ApplyIconName();
 

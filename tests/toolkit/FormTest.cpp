@@ -1,5 +1,6 @@
 #include <QKeySequence>
 #include <QScrollBar>
+#include <functional>
 
 #include "TApplication.h"
 
@@ -44,6 +45,48 @@ TEST_F(ToolkitTest, ResizingTheWindowSmallerThanItsContentShowsScrollBars) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(form->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(form->verticalScrollBar()->isVisible());
+}
+
+// A control moved back while a button is held, as a dragged one is, with the window scrolled to
+// its end: the content keeps the part scrolled out of view, so nothing shifts under the pointer.
+// Once the button is up, or the pointer moves bare after a release the window never saw, the
+// content shrinks to what reaches out.
+TEST_F(ToolkitTest, WhileAButtonIsHeldTheContentKeepsWhatIsScrolledOutOfView) {
+    struct Case {
+        const char* name;
+        std::function<void()> letGo;
+    };
+    const Case cases[] = {
+        {"released", [&] { ui::Release(panel, QPoint(150, 150)); }},
+        {"released unseen, then a bare movement",
+         [&] {
+             ui::LoseRelease();
+             ui::MoveTo(panel, QPoint(140, 150));
+         }},
+    };
+    QScrollBar* h = form->horizontalScrollBar();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->SetLeft(350);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(h->isVisible());
+        h->setValue(h->maximum());
+        const QPoint seen = panel->mapTo(form.get(), QPoint());
+
+        ui::Press(panel, QPoint(150, 150));
+        panel->SetLeft(300);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(panel->mapTo(form.get(), QPoint()), seen - QPoint(50, 0)) << "the content shifted";
+
+        c.letGo();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(h->isVisible());
+        EXPECT_EQ(h->value(), h->maximum());
+        EXPECT_EQ(panel->mapTo(form.get(), QPoint(panel->Width(), 0)).x(), form->ClientWidth())
+            << "the content kept the part the panel left";
+        panel->SetLeft(10);
+        QCoreApplication::processEvents();
+    }
 }
 
 // Keys scroll no window: neither one that the focused control leaves alone nor one typed while
