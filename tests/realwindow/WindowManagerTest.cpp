@@ -93,6 +93,22 @@ void AskToMinimise(Display* dpy, ::Window w) {
     XSync(dpy, False);
 }
 
+// What the frame's maximise button asks of a desktop-standard window manager, and its restore.
+void AskToMaximise(Display* dpy, ::Window w, bool maximised) {
+    XEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = maximised ? 1 : 0; // add or remove
+    e.xclient.data.l[1] = static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    e.xclient.data.l[2] = static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    e.xclient.data.l[3] = 2; // from a pager or task bar
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(dpy, False);
+}
+
 // The windows on the screen's top level that are shown: frames, and icons of minimised windows.
 std::vector<::Window> ShownTopLevels(Display* dpy) {
     ::Window root = 0, parent = 0;
@@ -137,8 +153,10 @@ void PrintTo(const WindowManager& wm, std::ostream* os) {
 // openbox follows the desktop standards and gives the focus on a click; twm predates them and
 // gives it to the window under the pointer. Both run with the configuration that their Debian
 // packages install, whatever a home folder holds.
+const WindowManager kOpenbox{
+    "openbox", {"openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"}, Activation::TaskBar};
 const WindowManager kWindowManagers[] = {
-    {"openbox", {"openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"}, Activation::TaskBar},
+    kOpenbox,
     {"twm", {"twm", "-f", "/etc/X11/twm/system.twmrc"}, Activation::PointerEnters},
 };
 
@@ -309,6 +327,52 @@ protected:
         ASSERT_TRUE(Focused(*window_)) << "the window manager gave the window no focus";
     }
 
+    Picture Shot() {
+        if (auto shot = x_->Grab(area_))
+            return *shot;
+        ADD_FAILURE() << "cannot read the screen's pixels";
+        return Picture(area_, std::vector<Rgb>(static_cast<std::size_t>(area_.width * area_.height)));
+    }
+
+    Picture SettledShot() {
+        Picture last = Shot();
+        PollUntil(kReact, [&] {
+            PauseBriefly();
+            Picture now = Shot();
+            const bool same = now == last;
+            last = std::move(now);
+            return same;
+        });
+        return last;
+    }
+
+    std::optional<Point> PanelSeen() {
+        const std::optional<Point> bar = Shot().First(kTeal);
+        return bar ? std::optional<Point>(*bar - kBarCorAt) : std::nullopt;
+    }
+
+    // No scroll bar along the bottom edge: its rows show the window's background only, as the
+    // corner above the heading does.
+    bool NoBarAcross() {
+        const Picture shot = Shot();
+        const Rect strip{0, area_.height - kScrollBar, area_.width, kScrollBar};
+        return shot.Count(strip, shot.At(5, 5)) == strip.width * strip.height;
+    }
+
+    // Drags with the left button from a point of the client area by a movement, in a few steps.
+    void Drag(Point from, Point by) {
+        x_->MoveTo(OnScreen(from));
+        x_->Press(1);
+        for (int step = 1; step <= 4; ++step) {
+            x_->MoveTo(OnScreen(from + Point{by.x * step / 4, by.y * step / 4}));
+            PauseBriefly();
+        }
+        x_->Release(1);
+        Park();
+    }
+
+    static constexpr int kContentRight = 481; // the test text's and the panel's right edges
+
     VirtualServer server_;
     std::unique_ptr<XSession> x_ = std::make_unique<XSession>();
     Process wm_;
@@ -467,30 +531,73 @@ INSTANTIATE_TEST_SUITE_P(Desktop, UnderAWindowManager, testing::ValuesIn(kWindow
                              return std::string(p.param.name);
                          });
 
+// The window maximised and restored through a window manager that follows the desktop standards,
+// as by its frame's buttons. Maximised there is room for everything and no scroll bar; restored,
+// the window has its size again and shows what it showed before, also when it had been made
+// smaller and scrolled: the scrolling went with the room to scroll.
+class UnderAStandardWindowManager : public UnderAWindowManager {};
+
+TEST_P(UnderAStandardWindowManager, MaximisedAndRestoredShowsWhatItShowed) {
+    Click(kLigaSeletor);
+    ASSERT_TRUE(PollUntil(kReact, [&] { return PanelSeen() == kPanelAt; })) << "the panel did not open";
+    struct Case {
+        const char* what;
+        Point size; // of the client area before maximising
+        bool scroll;
+    };
+    const Case cases[] = {
+        {"at the layout's size", {area_.width, area_.height}, false},
+        {"made smaller and scrolled across", {400, area_.height}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto sized = [&](Point size) {
+            return PollUntil(kReact, [&] {
+                const auto area = x_->Area(*window_);
+                if (area)
+                    area_ = *area;
+                return area && area->width == size.x && area->height == size.y;
+            });
+        };
+        if (area_.width != c.size.x || area_.height != c.size.y) {
+            x_->Resize(*window_, c.size.x, c.size.y);
+            ASSERT_TRUE(sized(c.size)) << "the window manager did not resize the window";
+        }
+        const Picture before = SettledShot();
+        if (c.scroll) {
+            const Point from = Thumb(before, Direction::Across);
+            Drag(from, {area_.width + 10 - from.x, 0});
+            ASSERT_TRUE(PollUntil(kReact, [&] { return PanelSeen().value_or(kPanelAt).x < kPanelAt.x; }))
+                << "the window did not scroll";
+        }
+
+        AskToMaximise(x_->Handle(), *window_, true);
+        ASSERT_TRUE(PollUntil(kReact, [&] {
+            const auto area = x_->Area(*window_);
+            if (area)
+                area_ = *area;
+            return area && area->width > 600 && area->height > 400;
+        })) << "the window was not maximised";
+        SettledShot();
+        EXPECT_TRUE(NoBarAcross()) << "maximised, the window still shows a scroll bar";
+        EXPECT_EQ(PanelSeen(), kPanelAt);
+
+        AskToMaximise(x_->Handle(), *window_, false);
+        ASSERT_TRUE(sized(c.size)) << "the window did not get its size back";
+        EXPECT_TRUE(SettledShot() == before) << "restored, the window shows other pixels";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, UnderAStandardWindowManager, testing::Values(kOpenbox),
+                         [](const testing::TestParamInfo<WindowManager>& p) {
+                             return std::string(p.param.name);
+                         });
+
 // A tiling window manager sizes the window itself: beside another program on a small screen its
 // tile is narrower than the content. The window scrolls in its tile; made full-screen and back, it
 // shows what it showed; and when the other program closes and the tile grows, the scroll bar goes.
 class TiledByAWindowManager : public UnderAWindowManager {
 protected:
-    Picture Shot() {
-        if (auto shot = x_->Grab(area_))
-            return *shot;
-        ADD_FAILURE() << "cannot read the screen's pixels";
-        return Picture(area_, std::vector<Rgb>(static_cast<std::size_t>(area_.width * area_.height)));
-    }
-
-    Picture SettledShot() {
-        Picture last = Shot();
-        PollUntil(kReact, [&] {
-            PauseBriefly();
-            Picture now = Shot();
-            const bool same = now == last;
-            last = std::move(now);
-            return same;
-        });
-        return last;
-    }
-
     // Waits until the window manager has given the window an inside of that width, or any wider
     // than the content when width is 0, and it is drawn there.
     bool Retiled(int width) {
@@ -516,32 +623,6 @@ protected:
         const std::optional<int> status = msg.Wait(kReact);
         return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
     }
-
-    std::optional<Point> PanelSeen() {
-        const std::optional<Point> bar = Shot().First(kTeal);
-        return bar ? std::optional<Point>(*bar - kBarCorAt) : std::nullopt;
-    }
-
-    // No scroll bar along the bottom edge: its rows show the window's background only, as the
-    // corner above the heading does.
-    bool NoBarAcross() {
-        const Picture shot = Shot();
-        const Rect strip{0, area_.height - kScrollBar, area_.width, kScrollBar};
-        return shot.Count(strip, shot.At(5, 5)) == strip.width * strip.height;
-    }
-
-    void Drag(Point from, Point by) {
-        x_->MoveTo(OnScreen(from));
-        x_->Press(1);
-        for (int step = 1; step <= 4; ++step) {
-            x_->MoveTo(OnScreen(from + Point{by.x * step / 4, by.y * step / 4}));
-            PauseBriefly();
-        }
-        x_->Release(1);
-        Park();
-    }
-
-    static constexpr int kContentRight = 481; // the test text's and the panel's right edges
 };
 
 TEST_P(TiledByAWindowManager, ScrollsInItsTileAndGrowsBackWithIt) {
