@@ -1591,21 +1591,31 @@ TEST_F(ResizedWindow, ScrolledToItsEndsTheWindowShowsItsContentMovedAndPicksWher
     const Point viewSize{400 - kScrollBar, 220 - kScrollBar};
     ASSERT_NO_FATAL_FAILURE(ScrollToEnd(Direction::Across));
     ASSERT_NO_FATAL_FAILURE(ScrollToEnd(Direction::Down));
-    const std::optional<Point> panel = PanelSeen();
-    ASSERT_TRUE(panel) << "the title bar is not on the screen";
     // Across, the content ends with the test text and the panel at 481; down, with the credit
     // lines below the panel.
-    EXPECT_EQ(panel->x, kPanelAt.x - (kLabTest.x + kLabTest.width - viewSize.x));
+    const int scrolledX = kPanelAt.x - (kLabTest.x + kLabTest.width - viewSize.x);
+    std::optional<Point> panel;
+    EXPECT_TRUE(PollUntil(kReact,
+                          [&] {
+                              panel = PanelSeen();
+                              return panel && panel->x == scrolledX && panel->y < kPanelAt.y;
+                          }))
+        << "scrolled to the ends, the panel is seen at " << panel.value_or(Point{-1, -1});
+    ASSERT_TRUE(panel) << "the title bar is not on the screen";
     ASSERT_LT(panel->y, kPanelAt.y) << "the window did not scroll down";
     const Point offset = kPanelAt - *panel;
 
-    const Picture scrolled = Shot();
     int differing = 0;
     Point first{-1, -1};
-    for (int y = 0; y < viewSize.y; ++y)
-        for (int x = 0; x < viewSize.x; ++x)
-            if (scrolled.At(x, y) != laidOut.At(Point{x, y} + offset) && differing++ == 0)
-                first = {x, y};
+    PollUntil(kReact, [&] {
+        const Picture scrolled = Shot();
+        differing = 0;
+        for (int y = 0; y < viewSize.y; ++y)
+            for (int x = 0; x < viewSize.x; ++x)
+                if (scrolled.At(x, y) != laidOut.At(Point{x, y} + offset) && differing++ == 0)
+                    first = {x, y};
+        return differing == 0;
+    });
     EXPECT_EQ(differing, 0) << "pixels differ from the laid-out window moved by " << offset
                             << ", the first at " << first;
 
@@ -1668,13 +1678,17 @@ TEST_F(ResizedWindow, GrownBackToItsLayoutTheWindowShowsEveryPixelAsBefore) {
             ASSERT_NE(PanelSeen(), std::optional<Point>(kPanelAt)) << "the window did not scroll";
         }
         ASSERT_NO_FATAL_FAILURE(ResizeTo(kWindow.width, kWindow.height));
-        const Picture back = SettledShot();
         int differing = 0;
         Point first{-1, -1};
-        for (int y = 0; y < back.Height(); ++y)
-            for (int x = 0; x < back.Width(); ++x)
-                if (back.At(x, y) != laidOut.At(x, y) && differing++ == 0)
-                    first = {x, y};
+        PollUntil(kReact, [&] {
+            const Picture back = Shot();
+            differing = 0;
+            for (int y = 0; y < back.Height(); ++y)
+                for (int x = 0; x < back.Width(); ++x)
+                    if (back.At(x, y) != laidOut.At(x, y) && differing++ == 0)
+                        first = {x, y};
+            return differing == 0;
+        });
         EXPECT_EQ(differing, 0) << "pixels differ from the laid-out window, the first at " << first;
     }
 }
@@ -1712,8 +1726,18 @@ TEST_F(ResizedWindow, ATitleBarDragBackFromAScrolledEdgeKeepsTheGrabPointUnderTh
         if (c.out.y != 0) {
             ASSERT_NO_FATAL_FAILURE(ScrollToEnd(Direction::Down));
         }
-        const std::optional<Point> panel = PanelSeen();
-        ASSERT_TRUE(panel);
+        // Scrolled to the end in a direction it was dragged, the panel reaches farthest: its far
+        // edge stands at the client area's.
+        const Point viewSize{400 - kScrollBar, 220 - kScrollBar};
+        const Point atEnd{c.out.x != 0 ? viewSize.x - kPanel.width : kPanelAt.x,
+                          c.out.y != 0 ? viewSize.y - kPanel.height : kPanelAt.y};
+        std::optional<Point> panel;
+        ASSERT_TRUE(PollUntil(kReact,
+                              [&] {
+                                  panel = PanelSeen();
+                                  return panel == atEnd;
+                              }))
+            << "scrolled to the end, the panel is seen at " << panel.value_or(Point{-1, -1});
         const Point scrolled = kPanelAt + c.out - *panel;
 
         const Point grab = *panel + Point{150, 10};
@@ -1737,15 +1761,19 @@ TEST_F(ResizedWindow, ATitleBarDragBackFromAScrolledEdgeKeepsTheGrabPointUnderTh
 
         // Once the button is up, the content is again as large as the panel reaches: scrolled to
         // the ends, the panel's far edges stand at the client area's edges in the directions moved.
-        const Point viewSize{400 - kScrollBar, 220 - kScrollBar};
         if (c.out.x != 0) {
             ASSERT_NO_FATAL_FAILURE(ScrollToEnd(Direction::Across));
-            EXPECT_EQ(PanelSeen().value_or(Point{-1, -1}).x, viewSize.x - kPanel.width);
         }
         if (c.out.y != 0) {
             ASSERT_NO_FATAL_FAILURE(ScrollToEnd(Direction::Down));
-            EXPECT_EQ(PanelSeen().value_or(Point{-1, -1}).y, viewSize.y - kPanel.height);
         }
+        EXPECT_TRUE(PollUntil(kReact,
+                              [&] {
+                                  panel = PanelSeen();
+                                  return panel && (c.out.x == 0 || panel->x == atEnd.x) &&
+                                         (c.out.y == 0 || panel->y == atEnd.y);
+                              }))
+            << "after the drag, scrolled to the end, the panel is seen at " << panel.value_or(Point{-1, -1});
 
         // At the layout's size nothing reaches beyond: the panel stands where the two drags put it.
         ASSERT_NO_FATAL_FAILURE(ResizeTo(kWindow.width, kWindow.height));

@@ -327,6 +327,24 @@ protected:
         ASSERT_TRUE(Focused(*window_)) << "the window manager gave the window no focus";
     }
 
+    // Waits until the window's inside is as wanted, lies on the screen and holds still for two
+    // reads in a row (a window manager may size and place it in steps), and takes it as area_.
+    bool AreaBecomes(const std::function<bool(const Rect&)>& want) {
+        const Point screen = GetParam().screen;
+        std::optional<Rect> last;
+        return PollUntil(kReact, [&] {
+            std::optional<Rect> area = x_->Area(*window_);
+            if (area && !(want(*area) && area->x >= 0 && area->y >= 0 && area->x + area->width <= screen.x &&
+                          area->y + area->height <= screen.y))
+                area.reset();
+            const bool still = area && area == last;
+            last = area;
+            if (still)
+                area_ = *area;
+            return still;
+        });
+    }
+
     Picture Shot() {
         if (auto shot = x_->Grab(area_))
             return *shot;
@@ -552,16 +570,13 @@ TEST_P(UnderAStandardWindowManager, MaximisedAndRestoredShowsWhatItShowed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto sized = [&](Point size) {
-            return PollUntil(kReact, [&] {
-                const auto area = x_->Area(*window_);
-                if (area)
-                    area_ = *area;
-                return area && area->width == size.x && area->height == size.y;
-            });
+            return AreaBecomes([&](const Rect& a) { return a.width == size.x && a.height == size.y; });
         };
         if (area_.width != c.size.x || area_.height != c.size.y) {
             x_->Resize(*window_, c.size.x, c.size.y);
             ASSERT_TRUE(sized(c.size)) << "the window manager did not resize the window";
+            ASSERT_TRUE(PollUntil(kReact, [&] { return !NoBarAcross(); }))
+                << "made narrower than its content, the window shows no scroll bar";
         }
         const Picture before = SettledShot();
         if (c.scroll) {
@@ -572,19 +587,17 @@ TEST_P(UnderAStandardWindowManager, MaximisedAndRestoredShowsWhatItShowed) {
         }
 
         AskToMaximise(x_->Handle(), *window_, true);
-        ASSERT_TRUE(PollUntil(kReact, [&] {
-            const auto area = x_->Area(*window_);
-            if (area)
-                area_ = *area;
-            return area && area->width > 600 && area->height > 400;
-        })) << "the window was not maximised";
-        SettledShot();
-        EXPECT_TRUE(NoBarAcross()) << "maximised, the window still shows a scroll bar";
-        EXPECT_EQ(PanelSeen(), kPanelAt);
+        ASSERT_TRUE(AreaBecomes([](const Rect& a) { return a.width > 600 && a.height > 400; }))
+            << "the window was not maximised";
+        EXPECT_TRUE(PollUntil(kReact, [&] { return NoBarAcross(); }))
+            << "maximised, the window still shows a scroll bar";
+        EXPECT_TRUE(PollUntil(kReact, [&] { return PanelSeen() == kPanelAt; }))
+            << "maximised, the panel is seen at " << PanelSeen().value_or(Point{-1, -1});
 
         AskToMaximise(x_->Handle(), *window_, false);
         ASSERT_TRUE(sized(c.size)) << "the window did not get its size back";
-        EXPECT_TRUE(SettledShot() == before) << "restored, the window shows other pixels";
+        EXPECT_TRUE(PollUntil(kReact, [&] { return Shot() == before; }))
+            << "restored, the window shows other pixels";
     }
 }
 
@@ -601,14 +614,8 @@ protected:
     // Waits until the window manager has given the window an inside of that width, or any wider
     // than the content when width is 0, and it is drawn there.
     bool Retiled(int width) {
-        const bool done = PollUntil(kReact, [&] {
-            const auto area = x_->Area(*window_);
-            if (area)
-                area_ = *area;
-            return area && (width == 0 ? area->width > kContentRight : area->width == width);
-        });
-        SettledShot();
-        return done;
+        return AreaBecomes(
+            [&](const Rect& a) { return width == 0 ? a.width > kContentRight : a.width == width; });
     }
 
     // Asks the window manager, as its key bindings would, to do a command to the window.
@@ -626,9 +633,11 @@ protected:
 };
 
 TEST_P(TiledByAWindowManager, ScrollsInItsTileAndGrowsBackWithIt) {
+    ASSERT_TRUE(AreaBecomes([](const Rect& a) { return a.width < kContentRight; }))
+        << "the tile is as wide as the content, " << area_;
     const int tileWidth = area_.width;
-    ASSERT_LT(tileWidth, kContentRight) << "the tile is as wide as the content";
-    ASSERT_FALSE(NoBarAcross()) << "no scroll bar in a tile narrower than the content";
+    ASSERT_TRUE(PollUntil(kReact, [&] { return !NoBarAcross(); }))
+        << "no scroll bar in a tile narrower than the content";
     Click(kLigaSeletor);
     ASSERT_TRUE(PollUntil(kReact, [&] { return PanelSeen() == kPanelAt; })) << "the panel did not open";
     const Picture tiled = SettledShot();
@@ -636,19 +645,26 @@ TEST_P(TiledByAWindowManager, ScrollsInItsTileAndGrowsBackWithIt) {
     // Full-screen there is room for everything; back in the tile, the window is as it was.
     ASSERT_TRUE(Command("fullscreen enable"));
     ASSERT_TRUE(Retiled(GetParam().screen.x));
-    EXPECT_TRUE(NoBarAcross()) << "full-screen, the window still shows a scroll bar";
-    EXPECT_EQ(PanelSeen(), kPanelAt);
+    EXPECT_TRUE(PollUntil(kReact, [&] { return NoBarAcross(); }))
+        << "full-screen, the window still shows a scroll bar";
+    EXPECT_TRUE(PollUntil(kReact, [&] { return PanelSeen() == kPanelAt; }));
     ASSERT_TRUE(Command("fullscreen disable"));
     ASSERT_TRUE(Retiled(tileWidth));
-    EXPECT_TRUE(SettledShot() == tiled) << "back in its tile the window shows other pixels";
+    EXPECT_TRUE(PollUntil(kReact, [&] { return Shot() == tiled; }))
+        << "back in its tile the window shows other pixels";
 
     // Scrolled across to the end, the content's right edge meets the tile's.
     const Point from = Thumb(Shot(), Direction::Across);
     Drag(from, {area_.width + 10 - from.x, 0});
-    SettledShot();
-    std::optional<Point> panel = PanelSeen();
+    const int scrolledX = kPanelAt.x - (kContentRight - area_.width);
+    std::optional<Point> panel;
+    EXPECT_TRUE(PollUntil(kReact,
+                          [&] {
+                              panel = PanelSeen();
+                              return panel && panel->x == scrolledX;
+                          }))
+        << "scrolled to the end, the panel is seen at " << panel.value_or(Point{-1, -1});
     ASSERT_TRUE(panel) << "the title bar is not on the screen";
-    EXPECT_EQ(panel->x, kPanelAt.x - (kContentRight - area_.width));
     struct Pick {
         Point at; // in the panel
         Rgb ink;
@@ -671,8 +687,10 @@ TEST_P(TiledByAWindowManager, ScrollsInItsTileAndGrowsBackWithIt) {
     // The other program closes: the window's tile takes the whole screen, and the scroll bar goes.
     other_.Kill();
     ASSERT_TRUE(Retiled(0)) << "the tile did not grow";
-    EXPECT_TRUE(NoBarAcross()) << "a tile wider than the content still shows a scroll bar";
-    EXPECT_EQ(PanelSeen(), kPanelAt + move);
+    EXPECT_TRUE(PollUntil(kReact, [&] { return NoBarAcross(); }))
+        << "a tile wider than the content still shows a scroll bar";
+    EXPECT_TRUE(PollUntil(kReact, [&] { return PanelSeen() == kPanelAt + move; }))
+        << "the panel is seen at " << PanelSeen().value_or(Point{-1, -1});
 }
 
 // i3 runs with a configuration of the scenario's own: no status bar, new windows side by side,
