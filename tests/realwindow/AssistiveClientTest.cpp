@@ -920,11 +920,13 @@ TEST_F(AssistiveClient, ExtentsFollowTheWindowsScrollingAndClicksThereReachTheCo
     // Made smaller, and scrolled down far enough to hide the heading: the button still opens the
     // panel where it says it is.
     ASSERT_TRUE(resize(400, 220));
-    ASSERT_TRUE(scrollToEnds());
-    const Rect button = Extents(Get("Liga Seletor", ATSPI_ROLE_PUSH_BUTTON));
     const auto area = x.Area(*window_);
     ASSERT_TRUE(area);
-    ASSERT_LT(button.x + button.width, area->x) << "the window did not scroll across";
+    // The program takes the new size in a moment; until then its scroll bars have less to scroll.
+    EXPECT_TRUE(PollUntil(kReact, [&] {
+        const Rect button = Extents(Get("Liga Seletor", ATSPI_ROLE_PUSH_BUTTON));
+        return scrollToEnds() && button.x + button.width < area->x && button.y < area->y + 90;
+    })) << "the window did not scroll to its ends";
     ASSERT_TRUE(PollUntil(kReact, [&] {
         // Scrolled back across only, as a user does to reach the button.
         Refresh();
