@@ -109,10 +109,9 @@ bool TForm::event(QEvent* e) {
 
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == watchedWindow_) {
-        // The last button is up (or was let go unseen, and the pointer moves bare): the content
-        // may shrink now. The control that held the pointer only hears that the hold ended.
-        // The event tells: after a release the window never saw, the application still counts
-        // the button as held until this movement has been handled.
+        // The last button is up, or was let go unseen and the pointer moves bare: the content may
+        // shrink now. The event's own buttons tell, since after an unseen release the application
+        // still counts the button as held while this movement is handled.
         const QEvent::Type t = event->type();
         if ((t == QEvent::MouseButtonRelease || t == QEvent::MouseMove) &&
             static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) {
