@@ -1,0 +1,423 @@
+// Values typed into the boxes of the program in a real window: Enter, Tab, OK, other keyboard
+// layouts, an input method daemon, other programs' selections, undo and the box's menu.
+
+#include "RealWindowFixture.h"
+
+namespace realwindow {
+namespace {
+
+// The input method daemon of a desktop that types through one (the default on several Debian
+// desktops), with a home of its own and no session bus: the program reaches it through the address
+// file it writes.
+class InputMethodDaemon {
+public:
+    ~InputMethodDaemon() {
+        daemon_.Stop(3s);
+        if (!home_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(home_, ec);
+        }
+    }
+
+    bool Start(const std::string& display, std::string* error) {
+        char dir[] = "/tmp/mivelo-ibus-XXXXXX";
+        if (mkdtemp(dir) == nullptr) {
+            *error = std::string("mkdtemp: ") + std::strerror(errno);
+            return false;
+        }
+        home_ = dir;
+        Process::Setup setup;
+        setup.env = {"DISPLAY=" + display,
+                     "HOME=" + home_,
+                     "XDG_CONFIG_HOME=" + home_,
+                     "XDG_CACHE_HOME=" + home_,
+                     "XDG_RUNTIME_DIR=" + home_,
+                     "IBUS_ADDRESS_FILE=" + AddressFile(),
+                     "IBUS_ADDRESS",
+                     "QT_IM_MODULE"};
+        setup.outputFile = home_ + "/ibus.log";
+        if (!daemon_.Start("ibus-daemon",
+                           {"--panel=disable", "--emoji-extension=disable", "--config=disable"}, setup,
+                           error))
+            return false;
+        if (!PollUntil(kStart, [&] { return !Address().empty(); })) {
+            *error = "the input method daemon wrote no address to " + AddressFile();
+            return false;
+        }
+        return true;
+    }
+
+    // What a program of such a desktop finds in its environment.
+    std::vector<std::string> Environment() const {
+        return {"QT_IM_MODULE=ibus", "IBUS_ADDRESS_FILE=" + AddressFile(), "IBUS_ADDRESS",
+                "IBUS_ENABLE_SYNC_MODE"};
+    }
+
+    // Whether a program's input context has the daemon's focus, which it takes when the focus
+    // enters one of the program's text boxes.
+    bool HasFocusedClient() {
+        const std::string reply = home_ + "/reply";
+        std::filesystem::remove(reply);
+        Process send;
+        Process::Setup setup;
+        setup.outputFile = reply;
+        std::string error;
+        if (!send.Start("dbus-send",
+                        {"--address=" + Address(), "--print-reply", "--dest=org.freedesktop.IBus",
+                         "/org/freedesktop/IBus", "org.freedesktop.IBus.CurrentInputContext"},
+                        setup, &error))
+            return false;
+        if (!send.Wait(kReact))
+            return false;
+        std::ifstream in(reply);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text.find("/org/freedesktop/IBus/InputContext_") != std::string::npos;
+    }
+
+private:
+    std::string AddressFile() const { return home_ + "/address"; }
+
+    std::string Address() const {
+        std::ifstream in(AddressFile());
+        const std::string key = "IBUS_ADDRESS=";
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(key, 0) == 0)
+                return line.substr(key.size());
+        return {};
+    }
+
+    std::string home_;
+    Process daemon_;
+};
+
+// Typing into a box: also proves that the keyboard reaches the window.
+enum class Commit { Enter, Tab };
+
+struct TypedCase {
+    const char* name;
+    Point box;
+    const char* text;
+    Commit commit;
+    Rgb ink;
+};
+
+std::ostream& operator<<(std::ostream& os, const TypedCase& c) {
+    return os << c.name;
+}
+
+class TypedValue : public RealWindow, public testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedValue, SetsTheInk) {
+    const TypedCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(c.box, c.text));
+    x_->Tap(c.commit == Commit::Enter ? Key::Return : Key::Tab);
+    EXPECT_EQ(Ink(c.ink), c.ink);
+    EXPECT_EQ(Paper(kWhite), kWhite);
+}
+
+const TypedCase kTypedCases[] = {
+    {"Red300CarriesIntoGreen", kEdtRed, "300", Commit::Enter, {44, 1, 0}},
+    {"RedMinusOneIsWhite", kEdtRed, "-1", Commit::Enter, {255, 255, 255}},
+    {"RedHexFF", kEdtRed, "$FF", Commit::Enter, {255, 0, 0}},
+    {"Green200", kEdtGreen, "200", Commit::Enter, {0, 200, 0}},
+    {"Blue128", kEdtBlue, "128", Commit::Enter, {0, 0, 128}},
+    {"Red300ByTab", kEdtRed, "300", Commit::Tab, {44, 1, 0}},
+    {"Green77ByTab", kEdtGreen, "77", Commit::Tab, {0, 77, 0}},
+    {"Blue99ByTab", kEdtBlue, "99", Commit::Tab, {0, 0, 99}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Boxes, TypedValue, testing::ValuesIn(kTypedCases),
+                         [](const testing::TestParamInfo<TypedCase>& p) {
+                             return std::string(p.param.name);
+                         });
+
+TEST_F(RealWindow, OkCommitsATypedValueWithoutEnter) {
+    const Rgb background = Shot().At(kBlank);
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(kEdtRed, "$FF"));
+    Click(InPanel(kOkCor));
+    ASSERT_TRUE(PanelGone(background)) << "OK did not hide the panel";
+    ExpectTestTextIn(kRed, kWhite);
+}
+
+// A value typed into a box, the focus away to another program, then a click into a value bar:
+// the click moves the focus while the window is inactive, and the typed value still counts first.
+TEST_F(RealWindow, ClickIntoTheInactiveWindowCommitsTheTypedValueFirst) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(kEdtRed, "$FF"));
+    ASSERT_TRUE(x_->Unfocus());
+    // Qt takes the window's activation away a short while after the focus leaves; the click must
+    // come after that to test the inactive window.
+    std::this_thread::sleep_for(400ms);
+    Click(InPanel(kBarGreTrough));
+    ASSERT_TRUE(x_->Focus(*window_));
+    EXPECT_EQ(Ink(Rgb{255, 16, 0}), (Rgb{255, 16, 0}));
+}
+
+// On a desktop that types through an input method daemon, each key goes to the daemon and back
+// before the box sees it, while a click goes straight to the window. Keys typed just before a
+// click still act before it: the typed value reaches the box it was typed into and is committed,
+// or lost, as the click decides.
+TEST_F(RealWindow, KeysTypedThroughAnInputMethodActBeforeTheClickThatFollows) {
+    EndProgram();
+    InputMethodDaemon daemon;
+    std::string error;
+    ASSERT_TRUE(daemon.Start(gServer->Display(), &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(daemon.Environment()));
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    Click(InPanel(kEdtRed));
+    ASSERT_TRUE(PollUntil(kReact, [&] { return daemon.HasFocusedClient(); }))
+        << "the program does not type through the input method";
+
+    const Rgb background = Shot().At(kBlank);
+    // Into another box: the box left commits what was typed, the other box is untouched.
+    ASSERT_NO_FATAL_FAILURE(TypeInto(kEdtRed, "42"));
+    Click(InPanel(kEdtGreen));
+    EXPECT_EQ(Ink(Rgb{42, 0, 0}), (Rgb{42, 0, 0}));
+
+    // On the palette: the pick writes over the typed text, so leaving the box commits the pick's
+    // blue. A step of the brightness bar, by keys alone, shows when the keys before it have acted.
+    ASSERT_NO_FATAL_FAILURE(TypeInto(kEdtBlue, "99"));
+    Click(InPanel(kCorBas + Point{24, 8})); // navy
+    x_->Tap(Key::Tab);                      // to the brightness bar
+    x_->Tap(Key::Right);
+    EXPECT_EQ(Ink(Rgb{1, 1, 129}), (Rgb{1, 1, 129}));
+
+    // On OK: the typed value is committed before the colours are applied.
+    ASSERT_NO_FATAL_FAILURE(TypeInto(kEdtRed, "200"));
+    Click(InPanel(kOkCor));
+    ASSERT_TRUE(PanelGone(background)) << "OK did not hide the panel";
+    ExpectTestTextIn({200, 1, 129}, kWhite);
+}
+
+// Values typed on the keyboards users own, set on the server while the window runs: layouts where
+// digits need Shift, where "$" and "+" lie elsewhere, a second layout switched to while the box has
+// the focus, dead keys, and the number pad with Num Lock on and off (off, its keys move the caret),
+// each committed by the main Enter or the number pad's.
+TEST_F(RealWindow, ValuesTypedOnOtherKeyboardsSetTheInk) {
+    struct Case {
+        const char* name;
+        const char* layouts; // for setxkbmap -layout
+        int group;           // locked once the box has the focus
+        bool numLock;
+        std::vector<std::string> keys; // each a keysym name (with a "_") for TapKeyOf, or text for Type
+        const char* enter;
+        int red;
+    };
+    const Case cases[] = {
+        {"French, digits with Shift", "fr", 0, false, {"$80"}, "Return", 128},
+        {"Portuguese", "pt", 0, false, {"$4B"}, "Return", 75},
+        // A dead key that composes nothing with a digit, or with Enter, leaves no character.
+        {"Portuguese, dead keys", "pt", 0, false, {"dead_tilde", "4", "dead_tilde"}, "Return", 4},
+        {"Brazilian", "br", 0, false, {"+200"}, "KP_Enter", 200},
+        {"US and French, switched to French in the box", "us,fr", 1, false, {"33"}, "Return", 33},
+        {"number pad, Num Lock on", "us", 0, true, {"KP_1", "KP_9", "KP_0"}, "KP_Enter", 190},
+        {"number pad, Num Lock off", "us", 0, false, {"5", "KP_7", "2"}, "KP_Enter", 25}, // 7 is Home
+    };
+    const auto setLayouts = [](const char* layouts) {
+        Process setxkbmap;
+        std::string error;
+        if (!setxkbmap.Start("setxkbmap", {"-display", gServer->Display(), "-layout", layouts}, {}, -1,
+                             &error))
+            return false;
+        const auto status = setxkbmap.Wait(kReact);
+        return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+    };
+    // The server is the whole test program's: the next scenario finds its keyboard as it was.
+    struct Restore {
+        XSession* x;
+        bool (*setLayouts)(const char*);
+        ~Restore() {
+            x->LockGroup(0);
+            x->LockNumLock(false);
+            setLayouts("us");
+        }
+    } restore{x_, setLayouts};
+    // Qt's own composing of dead keys, whatever input method the environment names.
+    EndProgram();
+    ASSERT_NO_FATAL_FAILURE(StartProgram({"QT_IM_MODULE=compose"}));
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(setLayouts(c.layouts)) << "setxkbmap -layout " << c.layouts << " failed";
+        x_->LockNumLock(c.numLock);
+        ASSERT_NO_FATAL_FAILURE(TypeInto(kEdtRed, ""));
+        x_->LockGroup(c.group);
+        for (const std::string& k : c.keys)
+            ASSERT_TRUE(k.find('_') != std::string::npos ? x_->TapKeyOf(k) : x_->Type(k))
+                << "no key for " << k;
+        x_->LockGroup(0);
+        ASSERT_TRUE(x_->TapKeyOf(c.enter));
+        const Rgb ink{c.red, 0, 0};
+        EXPECT_EQ(Ink(ink), ink);
+    }
+}
+
+// Text moved the X way between the boxes and another program: its selection pasted with the middle
+// button into a box with the focus or without it (the box takes the focus, as a click gives it),
+// its clipboard pasted with Ctrl+V and Shift+Insert, each committed when the box is left or by
+// Enter; and the text selected and copied in a box handed to the other program.
+TEST_F(RealWindow, TextMovesBetweenTheBoxesAndAnotherProgram) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    const auto withModifier = [&](Key modifier, auto press) {
+        x_->KeyDown(modifier);
+        const bool done = press();
+        x_->KeyUp(modifier);
+        return done;
+    };
+    enum class Paste { MiddleButton, CtrlV, ShiftInsert };
+    struct Case {
+        const char* name;
+        const char* selection;
+        const char* text; // what the other program offers
+        Point box;
+        const char* typed; // into the box first, or nothing to leave it as it was and unfocused
+        Paste paste;
+        Key commit;
+        Rgb ink;
+    };
+    // The middle button puts the text at the point clicked, right of what the box shows.
+    const Case cases[] = {
+        {"middle button, box without the focus",
+         "PRIMARY",
+         "60",
+         kEdtGreen,
+         nullptr,
+         Paste::MiddleButton,
+         Key::Tab,
+         {0, 60, 0}},
+        {"middle button, box with the focus",
+         "PRIMARY",
+         "60",
+         kEdtRed,
+         "1",
+         Paste::MiddleButton,
+         Key::Return,
+         {160, 60, 0}},
+        {"Ctrl+V", "CLIPBOARD", "200", kEdtBlue, "", Paste::CtrlV, Key::Return, {160, 60, 200}},
+        {"Shift+Insert", "CLIPBOARD", "$63", kEdtGreen, "", Paste::ShiftInsert, Key::Tab, {160, 99, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectionOwner other;
+        ASSERT_TRUE(other.Own(gServer->Display(), c.selection, c.text));
+        if (c.typed != nullptr) {
+            ASSERT_NO_FATAL_FAILURE(TypeInto(c.box, c.typed));
+        }
+        switch (c.paste) {
+        case Paste::MiddleButton:
+            Click(InPanel(c.box), kMiddle);
+            break;
+        case Paste::CtrlV:
+            ASSERT_TRUE(withModifier(Key::Control, [&] { return x_->Type("v"); }));
+            break;
+        case Paste::ShiftInsert:
+            ASSERT_TRUE(withModifier(Key::Shift, [&] {
+                x_->Tap(Key::Insert);
+                return true;
+            }));
+            break;
+        }
+        x_->Tap(c.commit);
+        EXPECT_EQ(Ink(c.ink), c.ink);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(TypeInto(kEdtRed, "123"));
+    ASSERT_TRUE(withModifier(Key::Control, [&] { return x_->Type("a"); }));
+    std::optional<std::string> selected;
+    PollUntil(kReact, [&] {
+        selected = x_->SelectionText("PRIMARY", kReact);
+        return selected == "123";
+    });
+    EXPECT_EQ(selected, "123") << "the selected text";
+    ASSERT_TRUE(withModifier(Key::Control, [&] { return x_->Type("c"); }));
+    std::optional<std::string> copied;
+    PollUntil(kReact, [&] {
+        copied = x_->SelectionText("CLIPBOARD", kReact);
+        return copied == "123";
+    });
+    EXPECT_EQ(copied, "123") << "the copied text";
+}
+
+// Undo and redo in a box are editing like typing: what they leave is committed when the box is
+// left, also a value the colour no longer has. The panel's refresh is no edit of the user's: once
+// a pick has written over typed text, undo brings that text back no more.
+TEST_F(RealWindow, UndoInABoxEditsWhatTheBoxCommits) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    const auto chord = [&](std::initializer_list<Key> held, const char* letter) {
+        for (const Key k : held)
+            x_->KeyDown(k);
+        const bool typed = x_->Type(letter);
+        for (auto k = std::rbegin(held); k != std::rend(held); ++k)
+            x_->KeyUp(*k);
+        return typed;
+    };
+    ASSERT_NO_FATAL_FAILURE(TypeInto(kEdtRed, "128"));
+    x_->Tap(Key::Return);
+    ASSERT_EQ(Ink(Rgb{128, 0, 0}), (Rgb{128, 0, 0}));
+    // Undo the typing, redo it, undo it again: the box no longer shows the ink's red.
+    ASSERT_TRUE(chord({Key::Control}, "z") && chord({Key::Control, Key::Shift}, "z") &&
+                chord({Key::Control}, "z"));
+    x_->Tap(Key::Tab);
+    EXPECT_EQ(Ink(kBlack), kBlack);
+
+    ASSERT_NO_FATAL_FAILURE(TypeInto(kEdtRed, "50"));
+    Click(InPanel(kCorBas + Point{8, 24})); // maroon: 128, 0, 0
+    ASSERT_EQ(Ink(Rgb{128, 0, 0}), (Rgb{128, 0, 0}));
+    ASSERT_TRUE(chord({Key::Control}, "z"));
+    // Left by Tab, the box commits the pick's red; the keys to the brightness bar and one step of
+    // it show when that has happened.
+    for (int i = 0; i < 3; ++i)
+        x_->Tap(Key::Tab);
+    x_->Tap(Key::Right);
+    EXPECT_EQ(Ink(Rgb{129, 1, 1}), (Rgb{129, 1, 1}));
+}
+
+// A keyboard user opens a box's menu with the Menu key or, where the keyboard has none, with
+// Shift+F10, and picks its entries by their underlined letters (English here, the tests' locale).
+// A value copied from one box and pasted into another through the menu is committed by Enter.
+TEST_F(RealWindow, TheBoxMenuOpensFromTheKeyboard) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    struct Case {
+        const char* name;
+        std::vector<Key> chord; // held down in this order, let go in reverse
+        Point from;
+        const char* text;
+        Rgb copied; // the ink once the value is committed where it was typed
+        Point to;
+        Rgb pasted; // and once it is committed where it was pasted
+    };
+    const Case cases[] = {
+        {"Menu key", {Key::Menu}, kEdtGreen, "77", {0, 77, 0}, kEdtRed, {77, 77, 0}},
+        {"Shift+F10", {Key::Shift, Key::F10}, kEdtBlue, "99", {77, 77, 99}, kEdtGreen, {77, 99, 99}},
+    };
+    const auto chord = [&](const std::vector<Key>& keys) {
+        for (const Key k : keys)
+            x_->KeyDown(k);
+        for (auto k = keys.rbegin(); k != keys.rend(); ++k)
+            x_->KeyUp(*k);
+    };
+    const auto withControl = [&](const char* letter) {
+        x_->KeyDown(Key::Control);
+        const bool typed = x_->Type(letter);
+        x_->KeyUp(Key::Control);
+        return typed;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(TypeInto(c.from, c.text));
+        x_->Tap(Key::Return);
+        ASSERT_EQ(Ink(c.copied), c.copied);
+        ASSERT_TRUE(withControl("a") && withControl("c"));
+
+        ASSERT_NO_FATAL_FAILURE(TypeInto(c.to, ""));
+        chord(c.chord);
+        ASSERT_TRUE(x_->Type("p")); // Paste
+        x_->Tap(Key::Return);
+        EXPECT_EQ(Ink(c.pasted), c.pasted);
+    }
+}
+
+} // namespace
+} // namespace realwindow
