@@ -328,10 +328,6 @@ bool TScrollBar::event(QEvent* e) {
     if (e->type() == QEvent::Hide)
         ReleaseLost();
     const bool handled = TControlOf<QScrollBar>::event(e);
-    // The groove fills the whole bar, so nothing beneath it needs painting. Qt's bar says so itself
-    // for its own style but forgets it when polished with a style of the program's.
-    if (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange)
-        setAttribute(Qt::WA_OpaquePaintEvent);
     // The whole bar is repainted on these; the thumb is drawn where they put it.
     if (e->type() == QEvent::Resize || e->type() == QEvent::LayoutDirectionChange ||
         e->type() == QEvent::StyleChange)
