@@ -72,6 +72,14 @@ int main() {
          [] { return Red > 0 && Green > 0 && Blue > 0; }},
         {"value-bar arrow step", fromBlack, [&] { return countedClick(At<QPoint>(kBarGreAddArrow)); },
          [] { return Ink == 0x000100; }},
+        // The same step with the focus in a box: the bar takes the focus with the press.
+        {"arrow step from a box",
+         [&] {
+             fromBlack();
+             click(At<QPoint>(kEdtBlue));
+         },
+         [&] { return form.EdtBlue->hasFocus() ? countedClick(At<QPoint>(kBarGreAddArrow)) : 0; },
+         [&] { return Ink == 0x000100 && form.BarGre->hasFocus(); }},
         {"thumb drag, a step", fromBlack,
          [&] {
              Counted([&] { ui::Press(panel, At<QPoint>(kBarRedThumbAt0)); });
