@@ -223,15 +223,7 @@ protected:
 
     // The window once two shots in a row agree.
     Picture SettledShot() {
-        Picture last = Shot();
-        PollUntil(kReact, [&] {
-            PauseBriefly();
-            Picture now = Shot();
-            const bool same = now == last;
-            last = std::move(now);
-            return same;
-        });
-        return last;
+        return Settled(kReact, [&] { return Shot(); });
     }
 
     // The pixels of a screen area; all kUnread when they cannot be read.

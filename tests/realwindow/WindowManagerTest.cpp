@@ -353,15 +353,7 @@ protected:
     }
 
     Picture SettledShot() {
-        Picture last = Shot();
-        PollUntil(kReact, [&] {
-            PauseBriefly();
-            Picture now = Shot();
-            const bool same = now == last;
-            last = std::move(now);
-            return same;
-        });
-        return last;
+        return Settled(kReact, [&] { return Shot(); });
     }
 
     std::optional<Point> PanelSeen() {

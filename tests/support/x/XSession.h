@@ -113,4 +113,17 @@ template <class Probe> bool PollUntil(std::chrono::milliseconds timeout, Probe p
     }
 }
 
+// Takes shots until two in a row agree, or timeout passes; gives the last one.
+template <class Shoot> auto Settled(std::chrono::milliseconds timeout, Shoot shoot) {
+    auto last = shoot();
+    PollUntil(timeout, [&] {
+        PauseBriefly();
+        auto now = shoot();
+        const bool same = now == last;
+        last = std::move(now);
+        return same;
+    });
+    return last;
+}
+
 } // namespace xsupport
