@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,47 +67,39 @@ std::optional<Rect> FrameOf(Display* dpy, ::Window w) {
     return Rect{x, y, static_cast<int>(width + 2 * border), static_cast<int>(height + 2 * border)};
 }
 
-// What a task bar asks of a desktop-standard window manager when the user picks the window there.
-void AskToActivate(Display* dpy, ::Window w) {
+// Asks the window manager, as a task bar or a window's frame does: a message about the window sent
+// to the root window.
+void AskWindowManager(Display* dpy, ::Window w, const char* type, std::initializer_list<long> data) {
     XEvent e;
     std::memset(&e, 0, sizeof e);
     e.xclient.type = ClientMessage;
     e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
+    e.xclient.message_type = XInternAtom(dpy, type, False);
     e.xclient.format = 32;
-    e.xclient.data.l[0] = 2; // from a pager or task bar
-    e.xclient.data.l[1] = CurrentTime;
+    std::copy(data.begin(), data.end(), e.xclient.data.l);
     XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XSync(dpy, False);
+}
+
+constexpr long kFromATaskBar = 2; // the source a pager or task bar gives its requests
+
+// What a task bar asks of a desktop-standard window manager when the user picks the window there.
+void AskToActivate(Display* dpy, ::Window w) {
+    AskWindowManager(dpy, w, "_NET_ACTIVE_WINDOW", {kFromATaskBar, CurrentTime});
 }
 
 // What a window's own minimise button asks of the window manager, in the way every kind honours.
 void AskToMinimise(Display* dpy, ::Window w) {
-    XEvent e;
-    std::memset(&e, 0, sizeof e);
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(dpy, "WM_CHANGE_STATE", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = IconicState;
-    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XSync(dpy, False);
+    AskWindowManager(dpy, w, "WM_CHANGE_STATE", {IconicState});
 }
 
 // What the frame's maximise button asks of a desktop-standard window manager, and its restore.
 void AskToMaximise(Display* dpy, ::Window w, bool maximised) {
-    XEvent e;
-    std::memset(&e, 0, sizeof e);
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = maximised ? 1 : 0; // add or remove
-    e.xclient.data.l[1] = static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-    e.xclient.data.l[2] = static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-    e.xclient.data.l[3] = 2; // from a pager or task bar
-    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XSync(dpy, False);
+    AskWindowManager(dpy, w, "_NET_WM_STATE",
+                     {maximised ? 1 : 0, // add or remove
+                      static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                      static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False)),
+                      kFromATaskBar});
 }
 
 // The windows on the screen's top level that are shown: frames, and icons of minimised windows.
