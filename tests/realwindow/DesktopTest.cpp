@@ -2,6 +2,7 @@
 // scale, fonts, double-click time and portal that KDE, GNOME, Xfce and qt6ct hand Qt programs.
 
 #include "RealWindowFixture.h"
+#include "TempDir.h"
 
 #include <dbus/dbus.h>
 
@@ -11,30 +12,20 @@ namespace {
 // A Wayland compositor of the scenario's own, headless, listening in a runtime folder of its own.
 class WaylandCompositor {
 public:
-    ~WaylandCompositor() {
-        compositor_.Kill();
-        if (!runtimeDir_.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(runtimeDir_, ec);
-        }
-    }
+    ~WaylandCompositor() { compositor_.Kill(); }
 
     bool Start(std::string* error) {
-        char dir[] = "/tmp/mivelo-wayland-XXXXXX";
-        if (mkdtemp(dir) == nullptr) {
-            *error = std::string("mkdtemp: ") + std::strerror(errno);
+        if (!runtime_.Make("mivelo-wayland", error))
             return false;
-        }
-        runtimeDir_ = dir;
         Process::Setup setup;
-        setup.env = {"XDG_RUNTIME_DIR=" + runtimeDir_, "WAYLAND_DISPLAY", "DISPLAY"};
-        setup.outputFile = runtimeDir_ + "/weston.log";
+        setup.env = {"XDG_RUNTIME_DIR=" + runtime_.Path(), "WAYLAND_DISPLAY", "DISPLAY"};
+        setup.outputFile = runtime_.Path() + "/weston.log";
         if (!compositor_.Start("weston",
                                {"--backend=headless-backend.so", "--no-config", "--socket=" + kSocket,
                                 "--width=1024", "--height=768", "--idle-time=0"},
                                setup, error))
             return false;
-        const std::string socket = runtimeDir_ + "/" + kSocket;
+        const std::string socket = runtime_.Path() + "/" + kSocket;
         if (!PollUntil(kStart, [&] { return std::filesystem::exists(socket); })) {
             *error = "the compositor made no socket " + socket;
             return false;
@@ -44,12 +35,13 @@ public:
 
     // What a program of a Wayland desktop finds in its environment.
     std::vector<std::string> Environment() const {
-        return {"WAYLAND_DISPLAY=" + kSocket, "XDG_RUNTIME_DIR=" + runtimeDir_, "XDG_SESSION_TYPE=wayland"};
+        return {"WAYLAND_DISPLAY=" + kSocket, "XDG_RUNTIME_DIR=" + runtime_.Path(),
+                "XDG_SESSION_TYPE=wayland"};
     }
 
 private:
     inline static const std::string kSocket = "mivelo-wayland-0";
-    std::string runtimeDir_;
+    TempDir runtime_;
     Process compositor_;
 };
 
@@ -131,25 +123,10 @@ INSTANTIATE_TEST_SUITE_P(Settings, DesktopScale, testing::ValuesIn(kDesktopScale
 // desktop themes look for them; nothing of the machine's or the user's own settings is read.
 class DesktopHome {
 public:
-    ~DesktopHome() {
-        if (!dir_.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(dir_, ec);
-        }
-    }
+    bool Make(std::string* error) { return dir_.Make("mivelo-home", error); }
 
-    bool Make(std::string* error) {
-        char dir[] = "/tmp/mivelo-home-XXXXXX";
-        if (mkdtemp(dir) == nullptr) {
-            *error = std::string("mkdtemp: ") + std::strerror(errno);
-            return false;
-        }
-        dir_ = dir;
-        return true;
-    }
-
-    const std::filesystem::path& Dir() const { return dir_; }
-    std::filesystem::path Config() const { return dir_ / ".config"; }
+    std::filesystem::path Dir() const { return dir_.Path(); }
+    std::filesystem::path Config() const { return Dir() / ".config"; }
 
     // Writes a settings file under the configuration folder; gives its path.
     std::filesystem::path Write(const std::string& file, const std::string& text) const {
@@ -162,9 +139,9 @@ public:
     // The program's environment on the desktop: this home, and no desktop or theme but the ones
     // the scenario names.
     std::vector<std::string> Environment(const std::vector<std::string>& desktop) const {
-        std::vector<std::string> env{"HOME=" + dir_.string(),
+        std::vector<std::string> env{"HOME=" + dir_.Path(),
                                      "XDG_CONFIG_HOME=" + Config().string(),
-                                     "XDG_CONFIG_DIRS=" + (dir_ / "etc").string(),
+                                     "XDG_CONFIG_DIRS=" + (Dir() / "etc").string(),
                                      "KDEHOME",
                                      "QT_QPA_PLATFORMTHEME",
                                      "XDG_CURRENT_DESKTOP"};
@@ -173,7 +150,7 @@ public:
     }
 
 private:
-    std::filesystem::path dir_;
+    TempDir dir_;
 };
 
 const std::vector<std::string> kKde{"XDG_CURRENT_DESKTOP=KDE", "KDE_SESSION_VERSION=5"};
@@ -384,22 +361,14 @@ public:
             dbus_connection_unref(portal_);
         }
         bus_.Kill();
-        if (!dir_.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(dir_, ec);
-        }
     }
 
     bool Start(std::string* error) {
-        char dir[] = "/tmp/mivelo-portal-XXXXXX";
-        if (mkdtemp(dir) == nullptr) {
-            *error = std::string("mkdtemp: ") + std::strerror(errno);
+        if (!dir_.Make("mivelo-portal", error))
             return false;
-        }
-        dir_ = dir;
-        address_ = "unix:path=" + dir_ + "/bus";
+        address_ = "unix:path=" + dir_.Path() + "/bus";
         Process::Setup setup;
-        setup.outputFile = dir_ + "/bus.log";
+        setup.outputFile = dir_.Path() + "/bus.log";
         if (!bus_.Start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--address=" + address_},
                         setup, error))
             return false;
@@ -422,11 +391,12 @@ public:
 
     // What a program of the session finds in its environment.
     std::vector<std::string> Environment() const {
-        return {"DBUS_SESSION_BUS_ADDRESS=" + address_, "XDG_RUNTIME_DIR=" + dir_};
+        return {"DBUS_SESSION_BUS_ADDRESS=" + address_, "XDG_RUNTIME_DIR=" + dir_.Path()};
     }
 
 private:
-    std::string dir_, address_;
+    TempDir dir_;
+    std::string address_;
     Process bus_;
     DBusConnection* portal_ = nullptr;
 };

@@ -2,6 +2,7 @@
 // layouts, an input method daemon, other programs' selections, undo and the box's menu.
 
 #include "RealWindowFixture.h"
+#include "TempDir.h"
 
 namespace realwindow {
 namespace {
@@ -11,31 +12,21 @@ namespace {
 // file it writes.
 class InputMethodDaemon {
 public:
-    ~InputMethodDaemon() {
-        daemon_.Stop(3s);
-        if (!home_.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(home_, ec);
-        }
-    }
+    ~InputMethodDaemon() { daemon_.Stop(3s); }
 
     bool Start(const std::string& display, std::string* error) {
-        char dir[] = "/tmp/mivelo-ibus-XXXXXX";
-        if (mkdtemp(dir) == nullptr) {
-            *error = std::string("mkdtemp: ") + std::strerror(errno);
+        if (!home_.Make("mivelo-ibus", error))
             return false;
-        }
-        home_ = dir;
         Process::Setup setup;
         setup.env = {"DISPLAY=" + display,
-                     "HOME=" + home_,
-                     "XDG_CONFIG_HOME=" + home_,
-                     "XDG_CACHE_HOME=" + home_,
-                     "XDG_RUNTIME_DIR=" + home_,
+                     "HOME=" + home_.Path(),
+                     "XDG_CONFIG_HOME=" + home_.Path(),
+                     "XDG_CACHE_HOME=" + home_.Path(),
+                     "XDG_RUNTIME_DIR=" + home_.Path(),
                      "IBUS_ADDRESS_FILE=" + AddressFile(),
                      "IBUS_ADDRESS",
                      "QT_IM_MODULE"};
-        setup.outputFile = home_ + "/ibus.log";
+        setup.outputFile = home_.Path() + "/ibus.log";
         if (!daemon_.Start("ibus-daemon",
                            {"--panel=disable", "--emoji-extension=disable", "--config=disable"}, setup,
                            error))
@@ -56,7 +47,7 @@ public:
     // Whether a program's input context has the daemon's focus, which it takes when the focus
     // enters one of the program's text boxes.
     bool HasFocusedClient() {
-        const std::string reply = home_ + "/reply";
+        const std::string reply = home_.Path() + "/reply";
         std::filesystem::remove(reply);
         Process send;
         Process::Setup setup;
@@ -75,7 +66,7 @@ public:
     }
 
 private:
-    std::string AddressFile() const { return home_ + "/address"; }
+    std::string AddressFile() const { return home_.Path() + "/address"; }
 
     std::string Address() const {
         std::ifstream in(AddressFile());
@@ -86,7 +77,7 @@ private:
         return {};
     }
 
-    std::string home_;
+    TempDir home_;
     Process daemon_;
 };
 
