@@ -1,11 +1,16 @@
 #include "TApplication.h"
 
+#include <QBackingStore>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPixmap>
+#include <QScreen>
 #include <QStyleFactory>
+#include <QWindow>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +116,27 @@ QString WhatIsMissing(const QString& fatal) {
     return failures.join(QLatin1String(", and "));
 }
 
+// Whether Qt can draw into a window on the screen it started on. On an X screen of fewer than 15
+// bits per pixel (8, as some VNC and remote desktop servers run) it has no image format for the
+// window's pixels unless the server offers a deeper visual besides: it maps the window but never
+// draws into it. Only such a screen is tried with a window of its own, which takes a millisecond.
+bool CanDrawWindows() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr || screen->depth() >= 15)
+        return true;
+    QWindow probe;
+    probe.setSurfaceType(QSurface::RasterSurface);
+    probe.resize(1, 1);
+    probe.create();
+    QBackingStore store(&probe);
+    store.resize(QSize(1, 1));
+    store.beginPaint(QRegion(0, 0, 1, 1));
+    QPaintDevice* device = store.paintDevice();
+    const bool drawable = device != nullptr && device->paintEngine() != nullptr;
+    store.endPaint();
+    return drawable;
+}
+
 // Passes the messages held back while Qt started to the handler that was in place before.
 void PassOnStartMessages() {
     qInstallMessageHandler(handlerBeforeStart);
@@ -183,6 +209,19 @@ std::unique_ptr<QApplication> MakeQtApplication() {
         qputenv("IBUS_ENABLE_SYNC_MODE", "1");
     handlerBeforeStart = qInstallMessageHandler(StartHandler);
     auto app = std::make_unique<QApplication>(qtArgc, qtArgv);
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && !CanDrawWindows()) {
+        // As when no display can be reached: one line, and what Qt said meanwhile goes unsaid.
+        const QString line =
+            QString::fromLocal8Bit(program_invocation_short_name) +
+            QStringLiteral(
+                ": cannot draw on the display %1 named by DISPLAY: its screen has only %2 bits per "
+                "pixel, and the window needs 15 or more\n")
+                .arg(Quoted(qEnvironmentVariable("DISPLAY")))
+                .arg(QGuiApplication::primaryScreen()->depth());
+        std::fputs(line.toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
     PassOnStartMessages();
     return app;
 }

@@ -1,5 +1,5 @@
 // The built program started where it cannot show its window: it says in one line what is
-// missing and ends with status 1, not with a crash.
+// missing and ends with status 1, not with a crash, nor with a window that never shows anything.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Process.h"
+#include "VirtualServer.h"
 
 namespace {
 
@@ -112,6 +113,38 @@ TEST(NoDisplay, ProgramSaysWhatIsMissingInOneLineAndEndsWithStatusOne) {
         EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "not exactly one line:\n" << o.err;
         EXPECT_EQ(o.err.rfind("mivelo: ", 0), 0u) << o.err;
         for (const std::string& word : c.named)
+            EXPECT_NE(o.err.find(word), std::string::npos) << word << " not in: " << o.err;
+    }
+}
+
+// Old VNC and remote desktop servers may run a screen of 8 bits per pixel, on which Qt maps a
+// window but cannot draw into it: the program says so rather than stand there black.
+TEST(NoDisplay, OnAScreenTooShallowToDrawOnTheProgramSaysSoInOneLineAndEndsWithStatusOne) {
+    std::string runtime = "XDG_RUNTIME_DIR=";
+    runtime += std::filesystem::temp_directory_path().string();
+    struct Case {
+        const char* what;
+        xsupport::ScreenSetup screen;
+    };
+    const Case cases[] = {
+        {"8 bits, colours from a colour map", {8, "", true}},
+        {"8 bits, fixed colours", {8, "4", true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        xsupport::VirtualServer server;
+        std::string error;
+        ASSERT_TRUE(server.Start(640, 480, &error, {}, c.screen)) << error;
+        const Outcome o = RunWithout({runtime, "DISPLAY=" + server.Display()}, std::chrono::seconds(30));
+        server.Stop();
+        ASSERT_TRUE(WIFEXITED(o.status))
+            << "ended by signal " << (WIFSIGNALED(o.status) ? WTERMSIG(o.status) : 0) << ", stderr:\n"
+            << o.err;
+        EXPECT_EQ(WEXITSTATUS(o.status), 1) << o.err;
+        ASSERT_FALSE(o.err.empty());
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "not exactly one line:\n" << o.err;
+        EXPECT_EQ(o.err.rfind("mivelo: ", 0), 0u) << o.err;
+        for (const std::string& word : {std::string("DISPLAY"), server.Display(), std::string("8 bits")})
             EXPECT_NE(o.err.find(word), std::string::npos) << word << " not in: " << o.err;
     }
 }

@@ -11,7 +11,8 @@
 
 namespace xsupport {
 
-bool VirtualServer::Start(int width, int height, std::string* error, const std::string& outputFile) {
+bool VirtualServer::Start(int width, int height, std::string* error, const std::string& outputFile,
+                          const ScreenSetup& screen) {
     // -displayfd: the server picks a free display number itself and writes it to the pipe once
     // it accepts connections, which tells both the number and when it is ready.
     int fds[2];
@@ -19,15 +20,20 @@ bool VirtualServer::Start(int width, int height, std::string* error, const std::
         *error = std::string("pipe: ") + std::strerror(errno);
         return false;
     }
-    const std::vector<std::string> args{"-displayfd",
-                                        std::to_string(fds[1]),
-                                        "-screen",
-                                        "0",
-                                        std::to_string(width) + "x" + std::to_string(height) + "x24",
-                                        "-nolisten",
-                                        "tcp",
-                                        "-noreset",
-                                        "-br"};
+    std::vector<std::string> args{"-displayfd",
+                                  std::to_string(fds[1]),
+                                  "-screen",
+                                  "0",
+                                  std::to_string(width) + "x" + std::to_string(height) + "x" +
+                                      std::to_string(screen.depth),
+                                  "-nolisten",
+                                  "tcp",
+                                  "-noreset",
+                                  "-br"};
+    if (!screen.visualClass.empty())
+        args.insert(args.end(), {"-cc", screen.visualClass});
+    if (!screen.sharedMemory)
+        args.insert(args.end(), {"-extension", "MIT-SHM"});
     Process::Setup setup;
     setup.keepFd = fds[1];
     setup.outputFile = outputFile;

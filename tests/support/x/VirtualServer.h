@@ -8,11 +8,22 @@
 
 namespace xsupport {
 
-// Xvfb on a display number it chooses itself among the free ones, 24 bits deep.
+// How a server's screen differs from the plain one: how many bits a pixel has, the class of
+// the visual that windows get by default, and whether clients may share memory with the server
+// (they cannot over a network, as with ssh -X).
+struct ScreenSetup {
+    int depth = 24;
+    std::string visualClass; // Xvfb's number for it ("4" TrueColor); empty: the server's own choice
+    bool sharedMemory = true;
+};
+
+// Xvfb on a display number it chooses itself among the free ones, 24 bits deep unless set up
+// otherwise.
 class VirtualServer {
 public:
     // With an output file, the server's messages are appended to it.
-    bool Start(int width, int height, std::string* error, const std::string& outputFile = {});
+    bool Start(int width, int height, std::string* error, const std::string& outputFile = {},
+               const ScreenSetup& screen = {});
     void Stop();
     const std::string& Display() const { return display_; }
 
