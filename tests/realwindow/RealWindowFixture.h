@@ -150,15 +150,16 @@ protected:
         ASSERT_NO_FATAL_FAILURE(gEnvironment->Start());
         ASSERT_NE(gX, nullptr) << "the X server did not start (see the first scenario)";
         x_ = gX;
+        display_ = gServer->Display();
         Park();
         ASSERT_NO_FATAL_FAILURE(StartProgram({}));
     }
 
-    // Starts the program with these variables on top of the display's, and waits until its
-    // window is drawn and has the keyboard.
+    // Starts the program on display_ with these variables on top of the display's, and waits until
+    // its window is drawn and has the keyboard.
     void StartProgram(const std::vector<std::string>& env) {
         // The X platform unless the scenario sets or removes QT_QPA_PLATFORM itself.
-        std::vector<std::string> all{"DISPLAY=" + gServer->Display()};
+        std::vector<std::string> all{"DISPLAY=" + display_};
         if (std::none_of(env.begin(), env.end(),
                          [](const std::string& e) { return e.substr(0, e.find('=')) == "QT_QPA_PLATFORM"; }))
             all.emplace_back("QT_QPA_PLATFORM=xcb");
@@ -308,7 +309,10 @@ protected:
         }
     }
 
+    // The server the program runs on and the suite's connection to it: the suite's own unless a
+    // scenario starts the program on another.
     XSession* x_ = nullptr;
+    std::string display_;
     Process program_;
     std::optional<XSession::Window> window_;
     std::optional<int> exitStatus_;
