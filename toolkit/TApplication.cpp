@@ -202,6 +202,13 @@ std::unique_ptr<QApplication> MakeQtApplication() {
         qtArgv[2] = qtPlatforms;
         qtArgc = 3;
     }
+    // Over the network (a display named host:number, as ssh -X forwards one) no file descriptor
+    // passes to the program. Qt still asks the server for shared memory by one when it can share
+    // memory of the older kind with it, as when the display forwarded is one of this same machine,
+    // and then waits for the descriptor forever, the window unpainted. Without shared memory Qt
+    // sends the pixels in its requests, as it must over a network anyway.
+    if (IsNetworkDisplay(qEnvironmentVariable("DISPLAY")) && !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     // Through an input method daemon, Qt would hand each key to the daemon and go on with the
     // next event before the answer: a click right after typing would act before the keys, and the
     // keys would land wherever the focus went. Waiting for the daemon keeps the user's order.
@@ -233,6 +240,18 @@ QString TitleFromProgramPath(const QString& path) {
     if (base.isEmpty())
         return base;
     return base.left(1).toUpper() + base.mid(1).toLower();
+}
+
+bool IsNetworkDisplay(const QString& display) {
+    if (display.startsWith(QLatin1Char('/')))
+        return false;
+    const qsizetype slash = display.indexOf(QLatin1Char('/'));
+    if (slash >= 0 && display.left(slash) == QLatin1String("unix"))
+        return false;
+    const QString place = slash >= 0 ? display.mid(slash + 1) : display;
+    const qsizetype colon = place.lastIndexOf(QLatin1Char(':'));
+    const QString host = colon >= 0 ? place.left(colon) : QString();
+    return !host.isEmpty() && host != QLatin1String("unix");
 }
 
 void UseClassicStyle() {

@@ -32,5 +32,10 @@ private:
 // letter upper case, the rest lower case.
 QString TitleFromProgramPath(const QString& path);
 
+// Whether an X display name ([protocol/][host]:number[.screen]) is reached over the network (TCP),
+// as ssh -X forwards one (localhost:10.0), rather than through a socket on this machine (:0,
+// unix:0, a socket's path).
+bool IsNetworkDisplay(const QString& display);
+
 // Applies the classic look that the controls are drawn in; used by the application and by tests.
 void UseClassicStyle();

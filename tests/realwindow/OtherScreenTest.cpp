@@ -1,11 +1,19 @@
 // The program on the screens that remote and virtual desktops run: 15 or 16 bits per pixel (xrdp,
 // VNC servers), 30 (deep-colour screens), and a server that shares no memory with the program, as
-// over ssh -X. Each scenario takes the same steps on such a screen of its own and on the suite's
-// 24-bit one. The other screen shows every pixel where the 24-bit one does, in that pixel's colour
-// as its depth holds it; and the colours the panel takes and OK applies are the stored ones,
-// exactly, whatever the screen can show of them.
+// over ssh -X; and on a display forwarded as ssh -X forwards it. Each scenario takes the same steps on such a
+// screen of its own and on the suite's 24-bit one. The other screen shows every pixel where the 24-bit one
+// does, in that pixel's colour as its depth holds it; and the colours the panel takes and OK applies are the
+// stored ones, exactly, whatever the screen can show of them.
 
 #include "RealWindowFixture.h"
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace realwindow {
 namespace {
@@ -213,6 +221,123 @@ INSTANTIATE_TEST_SUITE_P(Screens, OtherScreen,
                                          Screen{"Depth30", {30, "", true}, {10, 10, 10}},
                                          Screen{"NoSharedMemory", {24, "", false}, {8, 8, 8}}),
                          [](const testing::TestParamInfo<Screen>& p) { return std::string(p.param.name); });
+
+// A display forwarded as ssh -X forwards it: the program talks TCP to a relay on this machine,
+// which passes the bytes on to the server's own socket and back. Nothing but bytes crosses, so
+// no file descriptor that the server hands out ever reaches the program.
+class ForwardedDisplay {
+public:
+    ~ForwardedDisplay() {
+        stop_ = true;
+        if (relay_.joinable())
+            relay_.join();
+        for (const int fd : fds_)
+            close(fd);
+    }
+
+    // Listens on the first free TCP port from 6000 + 100 on; gives the display's name, or nothing.
+    std::optional<std::string> Start(const std::string& serverDisplay) {
+        socket_ = "/tmp/.X11-unix/X" + serverDisplay.substr(1);
+        const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listener < 0)
+            return std::nullopt;
+        fds_.push_back(listener);
+        for (int number = 100; number < 900; ++number) {
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(static_cast<std::uint16_t>(6000 + number));
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (bind(listener, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 &&
+                listen(listener, 8) == 0) {
+                relay_ = std::thread([this, listener] { Relay(listener); });
+                return "localhost:" + std::to_string(number);
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    void Relay(int listener) {
+        std::vector<std::pair<int, int>> pairs; // program's end, server's end
+        while (!stop_) {
+            std::vector<pollfd> watch{{listener, POLLIN, 0}};
+            for (const auto& [program, server] : pairs)
+                watch.insert(watch.end(), {{program, POLLIN, 0}, {server, POLLIN, 0}});
+            if (poll(watch.data(), watch.size(), 50) <= 0)
+                continue;
+            // A connection that ends is dropped; its ends are closed with the relay.
+            std::vector<std::pair<int, int>> open;
+            for (std::size_t i = 0; i < pairs.size(); ++i) {
+                const auto [program, server] = pairs[i];
+                if (Pass(watch[1 + 2 * i], program, server) && Pass(watch[2 + 2 * i], server, program))
+                    open.emplace_back(program, server);
+                else {
+                    shutdown(program, SHUT_RDWR);
+                    shutdown(server, SHUT_RDWR);
+                }
+            }
+            pairs = std::move(open);
+            if (watch[0].revents & POLLIN)
+                Accept(listener, &pairs);
+        }
+    }
+
+    void Accept(int listener, std::vector<std::pair<int, int>>* pairs) {
+        const int program = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        socket_.copy(a.sun_path, sizeof a.sun_path - 1);
+        if (program >= 0)
+            fds_.push_back(program);
+        if (server >= 0)
+            fds_.push_back(server);
+        if (program >= 0 && server >= 0 &&
+            connect(server, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0)
+            pairs->emplace_back(program, server);
+        else if (program >= 0)
+            shutdown(program, SHUT_RDWR);
+    }
+
+    // Moves what came in on from to to: the bytes only, as a relay over the network does.
+    static bool Pass(const pollfd& p, int from, int to) {
+        if ((p.revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+            return true;
+        char buffer[65536];
+        const ssize_t got = read(from, buffer, sizeof buffer);
+        if (got <= 0)
+            return false;
+        for (ssize_t sent = 0; sent < got;) {
+            const ssize_t n = write(to, buffer + sent, static_cast<std::size_t>(got - sent));
+            if (n <= 0)
+                return false;
+            sent += n;
+        }
+        return true;
+    }
+
+    std::string socket_;
+    std::vector<int> fds_;
+    std::thread relay_;
+    std::atomic<bool> stop_{false};
+};
+
+// ssh -X to this same machine: the server shares memory with the program, but no file descriptor
+// passes. The window is drawn, and a pick is shown.
+TEST_F(RealWindow, OnADisplayForwardedAsSshForwardsItTheWindowIsDrawnAndAnswers) {
+    EndProgram();
+    ForwardedDisplay forwarded;
+    const std::optional<std::string> display = forwarded.Start(gServer->Display());
+    ASSERT_TRUE(display) << "no free TCP port for the forwarded display";
+    display_ = *display;
+    ASSERT_NO_FATAL_FAILURE(StartProgram({}));
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    Click(InPanel(kCorBas + kNavyCell));
+    EXPECT_EQ(Ink(kNavy), kNavy);
+    Click(InPanel(kOkCor));
+    ExpectTestTextIn(kNavy, kWhite);
+    EndProgram(); // before its connection goes with the relay
+}
 
 } // namespace
 } // namespace realwindow

@@ -134,6 +134,28 @@ TEST_F(ToolkitTest, ColorToRGBResolvesSystemColoursAgainstTheWindowsScheme) {
         EXPECT_EQ(form->ColorToRGB(c.given), c.expected) << std::hex << c.given;
 }
 
+TEST(DisplayName, TellsANetworkDisplayFromALocalOne) {
+    const struct {
+        const char* display;
+        bool network;
+    } cases[] = {
+        {":0", false},
+        {":1.0", false},
+        {"unix:0", false},
+        {"unix/:0", false},
+        {"unix/host:0", false},
+        {"/tmp/.X11-unix/X0", false},
+        {"", false},
+        {"localhost:10.0", true},
+        {"host.example:0", true},
+        {"tcp/localhost:11", true},
+        {"[::1]:12", true},
+        {"10.0.0.2:0.1", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsNetworkDisplay(QString::fromLatin1(c.display)), c.network) << c.display;
+}
+
 TEST(ApplicationTitle, ComesFromTheProgramFileName) {
     EXPECT_EQ(TitleFromProgramPath(QStringLiteral("/usr/bin/mivelo")), QStringLiteral("Mivelo"));
     EXPECT_EQ(TitleFromProgramPath(QStringLiteral("/opt/MIVELO.bin")), QStringLiteral("Mivelo"));
