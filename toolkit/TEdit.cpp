@@ -67,6 +67,12 @@ TEdit::TEdit(QWidget* parent, const TFont& font) : TControlOf<QLineEdit>(parent)
     AwayWatcher::Instance();
     setFrame(false);
     setTextMargins(1, 0, 1, 0);
+    // The box's text reads left to right, as the window does, whatever script it is in. Qt would
+    // take the direction from the text's first letter: a Hebrew or Arabic one would align the line
+    // to the right and draw it before the digits typed ahead of it. The box's own key for reading
+    // order is the one way Qt offers to set it.
+    QKeyEvent leftToRight(QEvent::KeyPress, Qt::Key_Direction_L, Qt::NoModifier);
+    QLineEdit::keyPressEvent(&leftToRight);
     setFocusPolicy(Qt::StrongFocus);
     ApplyFont();
     // The box fills its whole rectangle: nothing beneath it needs painting.

@@ -81,6 +81,29 @@ private:
     Process daemon_;
 };
 
+// Sets the server's keyboard layouts, as setxkbmap -layout and -variant name them, while the window
+// runs.
+bool SetLayouts(const char* layouts, const char* variants = "") {
+    Process setxkbmap;
+    std::string error;
+    if (!setxkbmap.Start("setxkbmap",
+                         {"-display", gServer->Display(), "-layout", layouts, "-variant", variants}, {}, -1,
+                         &error))
+        return false;
+    const auto status = setxkbmap.Wait(kReact);
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
+// The server is the whole test program's: the next scenario finds its keyboard as it was.
+struct KeyboardRestore {
+    XSession* x;
+    ~KeyboardRestore() {
+        x->LockGroup(0);
+        x->LockNumLock(false);
+        SetLayouts("us");
+    }
+};
+
 // Typing into a box: also proves that the keyboard reaches the window.
 enum class Commit { Enter, Tab };
 
@@ -206,32 +229,14 @@ TEST_F(RealWindow, ValuesTypedOnOtherKeyboardsSetTheInk) {
         {"number pad, Num Lock on", "us", 0, true, {"KP_1", "KP_9", "KP_0"}, "KP_Enter", 190},
         {"number pad, Num Lock off", "us", 0, false, {"5", "KP_7", "2"}, "KP_Enter", 25}, // 7 is Home
     };
-    const auto setLayouts = [](const char* layouts) {
-        Process setxkbmap;
-        std::string error;
-        if (!setxkbmap.Start("setxkbmap", {"-display", gServer->Display(), "-layout", layouts}, {}, -1,
-                             &error))
-            return false;
-        const auto status = setxkbmap.Wait(kReact);
-        return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
-    };
-    // The server is the whole test program's: the next scenario finds its keyboard as it was.
-    struct Restore {
-        XSession* x;
-        bool (*setLayouts)(const char*);
-        ~Restore() {
-            x->LockGroup(0);
-            x->LockNumLock(false);
-            setLayouts("us");
-        }
-    } restore{x_, setLayouts};
+    const KeyboardRestore restore{x_};
     // Qt's own composing of dead keys, whatever input method the environment names.
     EndProgram();
     ASSERT_NO_FATAL_FAILURE(StartProgram({"QT_IM_MODULE=compose"}));
     ASSERT_NO_FATAL_FAILURE(OpenPanel());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(setLayouts(c.layouts)) << "setxkbmap -layout " << c.layouts << " failed";
+        ASSERT_TRUE(SetLayouts(c.layouts)) << "setxkbmap -layout " << c.layouts << " failed";
         x_->LockNumLock(c.numLock);
         ASSERT_NO_FATAL_FAILURE(TypeInto(kEdtRed, ""));
         x_->LockGroup(c.group);
@@ -242,6 +247,91 @@ TEST_F(RealWindow, ValuesTypedOnOtherKeyboardsSetTheInk) {
         ASSERT_TRUE(x_->TapKeyOf(c.enter));
         const Rgb ink{c.red, 0, 0};
         EXPECT_EQ(Ink(ink), ink);
+    }
+}
+
+// Keyboards of other scripts, switched to while a box has the focus. Their characters reach the
+// box in the order typed and read left to right, as the window does, also the letters of a
+// right-to-left script: digits typed before such a letter stay where they were drawn, and the
+// letter follows them. Committed, text that is no number sets the value to 0. The box is read with
+// the window inactive, which draws no caret.
+TEST_F(RealWindow, OtherScriptsTypedAfterDigitsFollowThemInTheBox) {
+    struct Case {
+        const char* name;
+        const char* layouts; // for setxkbmap; the second is locked once the digits are typed
+        const char* variants;
+        const char* keysym; // typed in the second layout
+    };
+    const Case cases[] = {
+        {"Hebrew letter", "us,il", ",", "hebrew_qoph"},
+        {"Arabic letter", "us,ara", ",", "Arabic_sheen"},
+        {"Persian letter", "us,ir", ",", "Arabic_beh"},
+        {"Eastern Arabic digit", "us,ara", ",digits", "Arabic_1"},
+        {"Russian letter", "us,ru", ",", "Cyrillic_ka"},
+    };
+    const KeyboardRestore restore{x_};
+    // The red box on the screen, inside its one-pixel border.
+    const Rect inside{area_.x + kPanelAt.x + 126, area_.y + kPanelAt.y + 29, 24, 12};
+    // Once the window is inactive its caret, which blinks every half second, is gone: four shots
+    // over three quarters of a second agree.
+    const auto quietBox = [&]() -> std::optional<Picture> {
+        if (!x_->Unfocus())
+            return std::nullopt;
+        std::optional<Picture> quiet;
+        PollUntil(kReact, [&] {
+            const Picture first = ShotOf(inside);
+            for (int i = 0; i < 3; ++i) {
+                std::this_thread::sleep_for(250ms);
+                if (!(ShotOf(inside) == first))
+                    return false;
+            }
+            quiet = first;
+            return true;
+        });
+        if (!x_->Focus(*window_))
+            return std::nullopt;
+        return quiet;
+    };
+    const auto typeDigits = [&] {
+        ASSERT_NO_FATAL_FAILURE(TypeInto(kEdtRed, "12"));
+        x_->Tap(Key::Return);
+        ASSERT_EQ(Ink(Rgb{12, 0, 0}), (Rgb{12, 0, 0}));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_TRUE(SetLayouts("us"));
+    ASSERT_NO_FATAL_FAILURE(typeDigits());
+    const std::optional<Picture> digits = quietBox();
+    ASSERT_TRUE(digits) << "the box did not settle with the window inactive";
+    // The columns the digits are drawn in.
+    int last = -1;
+    for (int x = 0; x < digits->Width(); ++x)
+        for (int y = 0; y < digits->Height(); ++y)
+            if (digits->At(x, y) != kWhite)
+                last = x;
+    ASSERT_GE(last, 0) << "the digits were not drawn";
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SetLayouts(c.layouts, c.variants)) << "setxkbmap -layout " << c.layouts << " failed";
+        ASSERT_NO_FATAL_FAILURE(typeDigits());
+        x_->LockGroup(1);
+        ASSERT_TRUE(x_->TapKeyOf(c.keysym)) << "no key for " << c.keysym;
+        x_->LockGroup(0);
+        const std::optional<Picture> typed = quietBox();
+        ASSERT_TRUE(typed) << "the box did not settle with the window inactive";
+        int differ = 0, beyond = 0;
+        for (int y = 0; y < typed->Height(); ++y)
+            for (int x = 0; x < typed->Width(); ++x) {
+                if (x <= last && typed->At(x, y) != digits->At(x, y))
+                    ++differ;
+                if (x > last + 1 && typed->At(x, y) != kWhite)
+                    ++beyond;
+            }
+        EXPECT_EQ(differ, 0) << "pixels of the digits moved";
+        EXPECT_GT(beyond, 0) << "nothing drawn right of the digits";
+        x_->Tap(Key::Return);
+        EXPECT_EQ(Ink(kBlack), kBlack);
     }
 }
 
