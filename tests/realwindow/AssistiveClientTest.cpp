@@ -475,6 +475,11 @@ protected:
                                // Qt's bridge serves a client only once asked to; a screen reader asks
                                // through the accessibility bus's status, which nothing sets here.
                                "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", "QT_ACCESSIBILITY=1"});
+        // Run again for the users of another language, the program alone takes that language's
+        // locale, made in the build tree; this client keeps the tests' own.
+        if (const char* locale = std::getenv("MIVELO_PROGRAM_LOCALE"); locale != nullptr && *locale != '\0')
+            env.insert(env.end(),
+                       {"LC_ALL", "LANGUAGE", std::string("LANG=") + locale, "LOCPATH=" MIVELO_TEST_LOCALES});
         std::string error;
         ASSERT_TRUE(program_.Start(MIVELO_PROGRAM, {}, env, -1, &error)) << error;
 
