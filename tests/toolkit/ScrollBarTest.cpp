@@ -635,3 +635,47 @@ TEST_F(ToolkitTest, ScrollBarArrowsAreCentredTrianglesPointingOutwards) {
         EXPECT_NE(dimmed, b.palette().color(QPalette::Disabled, QPalette::Button));
     }
 }
+
+// A wheel of fine steps (an eighth of a notch at a time, as high-resolution wheels report): the
+// bar moves by a small step each time the fine steps add up to one, down or right up the bar and
+// up or left back, and after a notch's worth stands where a whole notch puts it. Each move is an
+// action of its own with its end; a fine step that moves nothing is not reported.
+TEST_F(ScrollBarTest, FineWheelStepsMoveTheBarAsTheyAddUpAndReportEachMove) {
+    const auto turn = [this](QPoint delta) {
+        const QPoint at = ui::TroughPoint(bar, true);
+        QWheelEvent wheel(QPointF(ui::InWindow(bar, at)), bar->mapToGlobal(QPointF(at)), QPoint(), delta,
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(ui::WindowOf(bar), &wheel);
+    };
+    const struct {
+        const char* name;
+        QPoint eighth;
+    } cases[] = {
+        {"down, then up", {0, -15}},
+        {"right, then left", {-15, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->SetPosition(100);
+        turn(c.eighth * 8);
+        const int notch = bar->Position() - 100;
+        ASSERT_GT(notch, 0) << "a whole notch did not move the bar up";
+        for (const int direction : {1, -1}) {
+            SCOPED_TRACE(direction > 0 ? "up the bar" : "back");
+            bar->SetPosition(direction > 0 ? 100 : 100 + notch);
+            for (int i = 0; i < 8; ++i) {
+                const int before = bar->Position();
+                reports.clear();
+                turn(c.eighth * direction);
+                const int after = bar->Position();
+                EXPECT_TRUE(after == before || after == before + direction) << "fine step " << i;
+                const std::vector<Report> expected =
+                    after == before ? std::vector<Report>{}
+                                    : std::vector<Report>{{TScrollCode::scTrack, after},
+                                                          {TScrollCode::scEndScroll, after}};
+                EXPECT_EQ(reports, expected) << "fine step " << i;
+            }
+            EXPECT_EQ(bar->Position(), direction > 0 ? 100 + notch : 100);
+        }
+    }
+}
