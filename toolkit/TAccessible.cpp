@@ -538,17 +538,16 @@ public:
         return all.mid(start, end - start);
     }
     int characterCount() const override { return static_cast<int>(Box()->Text().size()); }
+    // Where the box draws the character, its text scrolled as it is now: from the caret's column
+    // before it to the one after it; past the last character, the caret's own column. Nowhere while
+    // the box is hidden.
     QRect characterRect(int offset) const override {
-        // From the start of the text, without the box's own horizontal scrolling: the boxes show
-        // three digits and rarely scroll.
-        const QString all = Box()->Text();
-        if (offset < 0 || offset > all.size())
+        if (offset < 0 || offset > characterCount() || !Box()->isVisible())
             return {};
-        const QFontMetrics fm(Box()->font());
         const QRect inside = Box()->contentsRect().marginsRemoved(Box()->textMargins());
-        const int x = inside.left() + fm.horizontalAdvance(all.left(offset));
-        const int w = offset < all.size() ? fm.horizontalAdvance(all.at(offset)) : 1;
-        return {Box()->mapToGlobal(QPoint(x, inside.top())), QSize(w, inside.height())};
+        const int x = Box()->CaretX(offset);
+        const int w = offset < characterCount() ? Box()->CaretX(offset + 1) - x : 1;
+        return {Box()->mapToGlobal(QPoint(x, inside.top())), QSize(std::max(w, 1), inside.height())};
     }
     int offsetAtPoint(const QPoint& point) const override {
         return Box()->cursorPositionAt(Box()->mapFromGlobal(point));

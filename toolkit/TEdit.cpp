@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -165,6 +166,17 @@ void TEdit::focusOutEvent(QFocusEvent* e) {
         return;
     if (OnExit)
         OnExit(this);
+}
+
+int TEdit::CaretX(int offset) const {
+    // Qt's box says where its caret is, as the rectangle it repaints around it: that starts five
+    // pixels before the caret's column, the text scrolled as the box shows it. Another offset's
+    // column lies as far from it as the text between them is wide, each rounded as the box rounds.
+    constexpr int kRoomBeforeCaret = 5;
+    const QString all = text();
+    const QFontMetricsF fm(font());
+    const auto to = [&](int i) { return qRound(fm.horizontalAdvance(all.left(i))); };
+    return cursorRect().left() + kRoomBeforeCaret + to(offset) - to(cursorPosition());
 }
 
 void TEdit::GiveFocus(QWidget* w) {

@@ -30,6 +30,10 @@ public:
     int TabOrder() const { return TabOrderOf(this); }
     void SetTabOrder(int order) { SetTabOrderOf(this, order); }
 
+    // The column, in the box's coordinates, where the box draws its caret when the caret stands
+    // before character offset of its text, the text scrolled as it is now.
+    int CaretX(int offset) const;
+
     // Gives w, a control that takes the focus, the focus as a click on it would. Qt moves the focus
     // of an inactive window silently: the box that holds it there reports its exit first, and a
     // box given it there is the one to report its exit next.
