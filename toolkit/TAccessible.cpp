@@ -2,11 +2,13 @@
 
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "TBevel.h"
 #include "TEdit.h"
@@ -211,7 +213,9 @@ QAccessibleInterface* AreaInterface(TImage* picture, int index) {
 // A windowless control: a child of its parent's interface, named by its caption unless the
 // program gave it a name. A button's press is its click; a picture with areas has them as its
 // children. It never takes the focus.
-class TAccessibleGraphic : public QAccessibleInterface, public QAccessibleActionInterface {
+class TAccessibleGraphic : public QAccessibleInterface,
+                           public QAccessibleActionInterface,
+                           public QAccessibleTextInterface {
 public:
     explicit TAccessibleGraphic(TGraphicControl* control) : control_(control) {}
 
@@ -292,6 +296,9 @@ public:
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::ActionInterface)
             return static_cast<QAccessibleActionInterface*>(this);
+        // A label's caption is text a review reads, as it is drawn.
+        if (t == QAccessible::TextInterface && Label())
+            return static_cast<QAccessibleTextInterface*>(this);
         return nullptr;
     }
     QStringList actionNames() const override {
@@ -306,7 +313,97 @@ public:
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
+    // Text: a label's caption, which has no caret and no selection.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void scrollToSubstring(int, int) override {}
+
+    QString text(int start, int end) const override {
+        const QString all = Caption();
+        start = std::clamp(start, 0, static_cast<int>(all.size()));
+        end = end < 0 ? static_cast<int>(all.size()) : std::clamp(end, start, static_cast<int>(all.size()));
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(Caption().size()); }
+
+    // Lines are the lines the label breaks its caption into; the rest as Qt finds it in the text.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                         int* end) const override {
+        if (boundary != QAccessible::LineBoundary || !Label())
+            return QAccessibleTextInterface::textAtOffset(offset, boundary, start, end);
+        *start = *end = -1;
+        if (offset < 0 || offset > characterCount())
+            return {};
+        std::tie(*start, *end) = Label()->LineOf(offset);
+        return text(*start, *end);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                             int* end) const override {
+        if (boundary != QAccessible::LineBoundary || !Label())
+            return QAccessibleTextInterface::textBeforeOffset(offset, boundary, start, end);
+        *start = *end = -1;
+        if (offset < 0 || offset > characterCount())
+            return {};
+        const int lineStart = Label()->LineOf(offset).first;
+        return lineStart > 0 ? textAtOffset(lineStart - 1, boundary, start, end) : QString();
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                            int* end) const override {
+        if (boundary != QAccessible::LineBoundary || !Label())
+            return QAccessibleTextInterface::textAfterOffset(offset, boundary, start, end);
+        *start = *end = -1;
+        if (offset < 0 || offset > characterCount())
+            return {};
+        const int lineEnd = Label()->LineOf(offset).second;
+        return lineEnd < characterCount() ? textAtOffset(lineEnd, boundary, start, end) : QString();
+    }
+
+    // Where the label draws the character; nowhere while it is hidden.
+    QRect characterRect(int offset) const override {
+        const TLabel* label = Label();
+        if (!label || !label->Showing())
+            return {};
+        const QRect r = label->CharacterRect(offset);
+        return r.isEmpty() ? QRect() : QRect(label->ClientToScreen(r.topLeft()), r.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        const TLabel* label = Label();
+        if (!label || !label->Showing())
+            return -1;
+        return label->OffsetAt(point - label->ClientToScreen(QPoint()));
+    }
+
+    // One run over the whole caption: the face that draws it, its size in points at the layout's
+    // 96 pixels per inch, its weight and slant, and its colour and background as drawn.
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        const TLabel* label = Label();
+        if (!label)
+            return {};
+        const QFontInfo face(label->DrawnFont());
+        const auto rgb = [](const QColor& c) {
+            return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue());
+        };
+        return QStringLiteral("font-family:%1;font-size:%2pt;font-weight:%3;font-style:%4;color:%5;"
+                              "background-color:%6;")
+            .arg(face.family())
+            .arg(label->Font().Height * 72.0 / 96.0)
+            .arg(face.weight())
+            .arg(face.italic() ? QStringLiteral("italic") : QStringLiteral("normal"))
+            .arg(rgb(ToQColor(label->Font().Color, label->Palette())))
+            .arg(rgb(ToQColor(label->Color(), label->Palette())));
+    }
+
 private:
+    const TLabel* Label() const { return dynamic_cast<const TLabel*>(control_.data()); }
+    QString Caption() const { return Label() ? Label()->Caption() : QString(); }
+
     QPointer<TGraphicControl> control_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 TLabel::TLabel(QWidget* parent) : TGraphicControl(parent), qtFont_(ToQFont(font_)) {}
@@ -81,4 +83,72 @@ void TLabel::Paint(QPainter& p) const {
         break;
     }
     p.drawText(ClientRect(), flags, caption_);
+}
+
+void TLabel::LayOut(QTextLayout& layout) const {
+    // As Qt's drawText lays out word-wrapped text from the top: lines as wide as the label, each
+    // one leading below the one before and moved down onto a whole pixel.
+    layout.setText(caption_);
+    layout.setFont(qtFont_);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    const qreal leading = QFontMetricsF(qtFont_).leading();
+    qreal height = -leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(Width());
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+}
+
+qreal TLabel::LineLeft(const QTextLine& line) const {
+    switch (alignment_) {
+    case TAlignment::taRightJustify:
+        return Width() - line.horizontalAdvance();
+    case TAlignment::taCenter:
+        return (Width() - line.horizontalAdvance()) / 2;
+    case TAlignment::taLeftJustify:
+        break;
+    }
+    return 0;
+}
+
+QRect TLabel::CharacterRect(int offset) const {
+    if (offset < 0 || offset >= caption_.size())
+        return {};
+    QTextLayout layout;
+    LayOut(layout);
+    const QTextLine line = layout.lineForTextPosition(offset);
+    if (!line.isValid())
+        return {};
+    const qreal left = LineLeft(line) + line.cursorToX(offset);
+    const qreal right = LineLeft(line) + line.cursorToX(offset + 1);
+    const int x = qRound(left);
+    return {x, qRound(line.y()), std::max(qRound(right) - x, 1), qRound(line.height())};
+}
+
+std::pair<int, int> TLabel::LineOf(int offset) const {
+    QTextLayout layout;
+    LayOut(layout);
+    const QTextLine line = layout.lineForTextPosition(std::clamp(offset, 0, int(caption_.size())));
+    if (!line.isValid())
+        return {0, 0};
+    return {line.textStart(), line.textStart() + line.textLength()};
+}
+
+int TLabel::OffsetAt(QPoint p) const {
+    QTextLayout layout;
+    LayOut(layout);
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (p.y() >= line.y() && p.y() < line.y() + line.height()) {
+            const int at = line.xToCursor(p.x() - LineLeft(line), QTextLine::CursorOnCharacter);
+            return at < line.textStart() + line.textLength() ? at : -1;
+        }
+    }
+    return -1;
 }

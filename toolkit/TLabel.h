@@ -4,9 +4,14 @@
 // With AutoSize on it takes the size of its caption.
 
 #include <QFont>
+#include <QRect>
+#include <utility>
 
 #include "TGraphicControl.h"
 #include "TGraphics.h"
+
+class QTextLayout;
+class QTextLine;
 
 class TLabel : public TGraphicControl {
 public:
@@ -28,8 +33,21 @@ public:
 
     void Paint(QPainter& p) const override;
 
+    // The caption as Paint lays it out, in the label's coordinates: where the character at offset
+    // is drawn (nothing past the caption), the first and past-the-last offsets of the line that
+    // holds it, and the character drawn at a point (-1 where none is).
+    QRect CharacterRect(int offset) const;
+    std::pair<int, int> LineOf(int offset) const;
+    int OffsetAt(QPoint p) const;
+    // The font as Qt draws it, with the face it found.
+    const QFont& DrawnFont() const { return qtFont_; }
+
 private:
     void AdjustSize();
+    // Lays the caption out into layout as Paint's drawing breaks and places it.
+    void LayOut(QTextLayout& layout) const;
+    // Where a line of that layout starts, for the alignment.
+    qreal LineLeft(const QTextLine& line) const;
 
     QString caption_;
     TFont font_;
