@@ -78,6 +78,23 @@ QList<QPair<QAccessibleInterface*, QAccessible::Relation>> CaptionRelations(cons
     return found;
 }
 
+// Text's attributes as Qt's bridge hands them on: the face that draws it, its size in points at
+// the layout's 96 pixels per inch, its weight and slant, and its colour and background.
+QString TextAttributes(const QFont& drawn, int pixelHeight, const QColor& ink, const QColor& paper) {
+    const QFontInfo face(drawn);
+    const auto rgb = [](const QColor& c) {
+        return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue());
+    };
+    return QStringLiteral("font-family:%1;font-size:%2pt;font-weight:%3;font-style:%4;color:%5;"
+                          "background-color:%6;")
+        .arg(face.family())
+        .arg(pixelHeight * 72.0 / 96.0)
+        .arg(face.weight())
+        .arg(face.italic() ? QStringLiteral("italic") : QStringLiteral("normal"))
+        .arg(rgb(ink))
+        .arg(rgb(paper));
+}
+
 // A left click at p (control coordinates), delivered to the control as the pointer's would be.
 void ClickAt(TGraphicControl* control, QPoint p) {
     TGraphicHost::Of(control->Parent())->ClickAt(control, p);
@@ -378,26 +395,16 @@ public:
         return label->OffsetAt(point - label->ClientToScreen(QPoint()));
     }
 
-    // One run over the whole caption: the face that draws it, its size in points at the layout's
-    // 96 pixels per inch, its weight and slant, and its colour and background as drawn.
+    // One run over the whole caption, in the font and colours it is drawn in.
     QString attributes(int, int* start, int* end) const override {
         *start = 0;
         *end = characterCount();
         const TLabel* label = Label();
         if (!label)
             return {};
-        const QFontInfo face(label->DrawnFont());
-        const auto rgb = [](const QColor& c) {
-            return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue());
-        };
-        return QStringLiteral("font-family:%1;font-size:%2pt;font-weight:%3;font-style:%4;color:%5;"
-                              "background-color:%6;")
-            .arg(face.family())
-            .arg(label->Font().Height * 72.0 / 96.0)
-            .arg(face.weight())
-            .arg(face.italic() ? QStringLiteral("italic") : QStringLiteral("normal"))
-            .arg(rgb(ToQColor(label->Font().Color, label->Palette())))
-            .arg(rgb(ToQColor(label->Color(), label->Palette())));
+        return TextAttributes(label->DrawnFont(), label->Font().Height,
+                              ToQColor(label->Font().Color, label->Palette()),
+                              ToQColor(label->Color(), label->Palette()));
     }
 
 private:
@@ -650,10 +657,13 @@ public:
         return Box()->cursorPositionAt(Box()->mapFromGlobal(point));
     }
     void scrollToSubstring(int start, int) override { setCursorPosition(start); }
+    // One run over the whole text, in the box's font and colours.
     QString attributes(int, int* start, int* end) const override {
         *start = 0;
         *end = characterCount();
-        return {};
+        const QPalette& colours = Box()->palette();
+        return TextAttributes(Box()->font(), Box()->Font().Height, colours.color(QPalette::Text),
+                              colours.color(QPalette::Base));
     }
 
     // Editable text

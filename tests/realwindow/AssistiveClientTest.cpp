@@ -1332,6 +1332,15 @@ Attributes AttributesAt(AtspiAccessible* a, int offset) {
                 : Attributes{};
 }
 
+// Those of the attributes that are among the wanted ones.
+Attributes Among(const Attributes& seen, const Attributes& wanted) {
+    Attributes some;
+    for (const auto& [key, value] : wanted)
+        if (seen.count(key))
+            some[key] = seen.at(key);
+    return some;
+}
+
 // The characters of UTF-8 text.
 int CharacterCount(const std::string& s) {
     return static_cast<int>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
@@ -1455,13 +1464,22 @@ TEST_F(AssistiveClient, AReviewReadsTheLabelsAsTheyAreDrawn) {
                               {"weight", l.weight},
                               {"fg-color", Words(ink)},
                               {"bg-color", Words(paper)}};
-        const Attributes seen = AttributesAt(label, 1);
-        Attributes some;
-        for (const auto& [key, value] : want)
-            if (seen.count(key))
-                some[key] = seen.at(key);
-        EXPECT_EQ(some, want);
+        EXPECT_EQ(Among(AttributesAt(label, 1), want), want);
     }
+
+    // A box's text, in the font and colours it is typed in: black on the white the screen shows.
+    AtspiAccessible* box = Get("Green", ATSPI_ROLE_TEXT);
+    ASSERT_NE(box, nullptr);
+    const Rect at = Extents(box);
+    const auto inside = gSession->x->Grab({at.x + 1, at.y + 1, 1, 1});
+    ASSERT_TRUE(inside);
+    const Attributes want{{"family-name", "Liberation Sans"},
+                          {"size", "6.75"},
+                          {"weight", "700"},
+                          {"fg-color", Words(kBlack)},
+                          {"bg-color", Words(inside->At(0, 0))}};
+    EXPECT_EQ(inside->At(0, 0), kWhite);
+    EXPECT_EQ(Among(AttributesAt(box, 0), want), want);
 }
 
 } // namespace
