@@ -5,6 +5,7 @@
 // test text's pixels from the X server.
 
 #include <atspi/atspi.h>
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -377,6 +378,24 @@ private:
     std::vector<Heard> heard_;
 };
 
+// Turns assistive technology on or off for the programs that start from now on, as an on-screen
+// keyboard or a screen reader does when it starts: through the accessibility bus's status, which
+// the toolkit reads at its start.
+bool SetAccessibilityStatus(bool on) {
+    Error err;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &err);
+    if (!bus)
+        return false;
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+        g_variant_new("(ssv)", "org.a11y.Status", "IsEnabled", g_variant_new_boolean(on)), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &err);
+    if (reply)
+        g_variant_unref(reply);
+    g_object_unref(bus);
+    return reply != nullptr;
+}
+
 // --- The session: X server, buses, runtime directory -------------------------------------------
 
 // Reads one line that a child writes to the pipe, within the timeout.
@@ -518,11 +537,17 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(gEnvironment->Start());
         ASSERT_NE(gSession, nullptr) << "the session did not start (see the first scenario)";
+        // Qt's bridge serves a client only once asked to; a screen reader asks through the
+        // accessibility bus's status, which nothing sets here.
+        ASSERT_NO_FATAL_FAILURE(StartProgram({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", "QT_ACCESSIBILITY=1"}));
+    }
+
+    // Starts the program with these variables besides the session's, and waits until it is on the
+    // accessibility bus with its window shown, and gives the window the keyboard.
+    void StartProgram(const std::vector<std::string>& variables) {
         std::vector<std::string> env = gSession->Environment();
-        env.insert(env.end(), {"QT_QPA_PLATFORM=xcb",
-                               // Qt's bridge serves a client only once asked to; a screen reader asks
-                               // through the accessibility bus's status, which nothing sets here.
-                               "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", "QT_ACCESSIBILITY=1"});
+        env.emplace_back("QT_QPA_PLATFORM=xcb");
+        env.insert(env.end(), variables.begin(), variables.end());
         // Run again for the users of another language, the program alone takes that language's
         // locale, made in the build tree; this client keeps the tests' own.
         if (const char* locale = std::getenv("MIVELO_PROGRAM_LOCALE"); locale != nullptr && *locale != '\0')
@@ -549,7 +574,9 @@ protected:
         ASSERT_TRUE(gSession->x->Focus(*window_));
     }
 
-    void TearDown() override {
+    void TearDown() override { EndProgram(); }
+
+    void EndProgram() {
         nodes_.clear();
         app_.reset();
         program_.Kill();
@@ -1480,6 +1507,62 @@ TEST_F(AssistiveClient, AReviewReadsTheLabelsAsTheyAreDrawn) {
                           {"bg-color", Words(inside->At(0, 0))}};
     EXPECT_EQ(inside->At(0, 0), kWhite);
     EXPECT_EQ(Among(AttributesAt(box, 0), want), want);
+}
+
+// --- What an on-screen keyboard types ---------------------------------------------------------
+
+// An on-screen keyboard turns the toolkit's accessibility on through the accessibility bus's
+// status and types through XTEST from a window of its own, which holds the pointer while a key on
+// it is pressed; the program keeps the keyboard focus and never has the pointer. Typed digits,
+// Backspace, Enter and Tab reach the focused box and commit as from a real keyboard.
+TEST_F(AssistiveClient, AnOnScreenKeyboardTypesIntoTheFocusedBox) {
+    EndProgram();
+    ASSERT_TRUE(SetAccessibilityStatus(true)) << "cannot turn assistive technology on";
+    struct Off {
+        ~Off() { SetAccessibilityStatus(false); }
+    } off;
+    ASSERT_NO_FATAL_FAILURE(StartProgram({})); // nothing but the status asks for the bridge
+    XSession& x = *gSession->x;
+    OpenPanel();
+    AtspiAccessible* red = Get("Red", ATSPI_ROLE_TEXT);
+    AtspiAccessible* green = Get("Green", ATSPI_ROLE_TEXT);
+    AtspiAccessible* blue = Get("Blue", ATSPI_ROLE_TEXT);
+    ASSERT_TRUE(red && green && blue);
+    const Rect box = Extents(red);
+    x.MoveTo({box.x + box.width - 3, box.y + box.height / 2});
+    x.Press(1);
+    x.Release(1);
+    ASSERT_TRUE(PollUntil(kReact, [&] { return Focused(red); }));
+
+    // The keyboard's window along the screen's bottom, away from the program's window.
+    const XSession::Window keyboard = x.Cover({0, 600, 1024, 168});
+    x.MoveTo({500, 700});
+    const struct {
+        const char* keys;       // keysym names, one key each; a lone character is typed as it is
+        AtspiAccessible* focus; // afterwards
+        int red, green, blue;
+    } steps[] = {
+        {"End BackSpace 7 7 Return", red, 77, 0, 0},
+        {"5 Tab", green, 7, 3, 0}, // 775 is 3 * 256 + 7
+        {"End BackSpace $ 4 0 Return", green, 7, 64, 0},
+        {"BackSpace BackSpace BackSpace 1 Tab", blue, 7, 1, 0},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.keys);
+        std::string keys = s.keys;
+        for (std::size_t at = 0; at < keys.size();) {
+            const std::size_t end = std::min(keys.find(' ', at), keys.size());
+            const std::string key = keys.substr(at, end - at);
+            at = end + 1;
+            // Each key pressed on the keyboard's window: the pointer is held there meanwhile.
+            x.Press(1);
+            ASSERT_TRUE(key.size() == 1 ? x.Type(key) : x.TapKeyOf(key)) << "no key for " << key;
+            x.Release(1);
+        }
+        EXPECT_TRUE(RowsShow(s.red, s.green, s.blue));
+        EXPECT_TRUE(Focused(s.focus));
+    }
+    x.Destroy(keyboard);
 }
 
 } // namespace
