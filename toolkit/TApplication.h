@@ -1,11 +1,12 @@
 #pragma once
 // The application object: prepares Qt without handing it any command line, takes the program's
 // title from the program file's name, carries the application icon, and runs the event loop until
-// the main window closes. Qt's own texts (the edit boxes' standard menu) are in the user's
-// language where Qt has a translation for it. Where no window system can be reached (no display,
-// one that cannot be opened, an unknown platform) or its screen cannot be drawn on (too few bits
-// per pixel), it ends the program with status 1 and one line on standard error that says what is
-// missing.
+// the main window closes, delivering keys and clicks in the order the user gave them also while a
+// screen reader hears each key first. Qt's own texts (the edit boxes' standard menu) are in the
+// user's language where Qt has a translation for it. Where no window system can be reached (no
+// display, one that cannot be opened, an unknown platform) or its screen cannot be drawn on (too
+// few bits per pixel), it ends the program with status 1 and one line on standard error that says
+// what is missing.
 
 #include <QApplication>
 #include <QImage>

@@ -120,6 +120,12 @@ struct XSession::Impl {
         XSync(dpy, False);
     }
 
+    // The key that carries the named keysym at some level of the current group; 0 if none does.
+    KeyCode KeyOf(std::string_view keysymName) {
+        const KeySym sym = XStringToKeysym(std::string(keysymName).c_str());
+        return sym == NoSymbol ? 0 : KeyFor(sym, 3).first;
+    }
+
     // The keyboard group (layout) the server has locked now.
     int Group() {
         XkbStateRec state{};
@@ -417,13 +423,21 @@ bool XSession::Type(std::string_view text) {
 }
 
 bool XSession::TapKeyOf(std::string_view keysymName) {
-    const KeySym sym = XStringToKeysym(std::string(keysymName).c_str());
-    const KeyCode code = sym == NoSymbol ? 0 : impl_->KeyFor(sym, 3).first;
-    if (code == 0)
-        return false;
-    impl_->Key(code, true);
-    impl_->Key(code, false);
-    return true;
+    return KeyDownOf(keysymName) && KeyUpOf(keysymName);
+}
+
+bool XSession::KeyDownOf(std::string_view keysymName) {
+    const KeyCode code = impl_->KeyOf(keysymName);
+    if (code != 0)
+        impl_->Key(code, true);
+    return code != 0;
+}
+
+bool XSession::KeyUpOf(std::string_view keysymName) {
+    const KeyCode code = impl_->KeyOf(keysymName);
+    if (code != 0)
+        impl_->Key(code, false);
+    return code != 0;
 }
 
 void XSession::LockGroup(int group) {

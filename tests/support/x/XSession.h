@@ -89,6 +89,9 @@ public:
     // Taps, with no modifier of its own, the key that carries this keysym (an X keysym name such
     // as "KP_1") at some level of the current group: what it gives depends on the locks.
     bool TapKeyOf(std::string_view keysymName);
+    // Presses, or lets go of, that key alone; held down, the server repeats it as a keyboard does.
+    bool KeyDownOf(std::string_view keysymName);
+    bool KeyUpOf(std::string_view keysymName);
     // Locks the keyboard group (a layout of several the server holds), or Num Lock, as a layout
     // switch or the Num Lock key does.
     void LockGroup(int group);
