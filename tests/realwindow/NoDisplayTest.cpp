@@ -56,6 +56,20 @@ Outcome RunWithout(const std::vector<std::string>& env, std::chrono::seconds tim
     return o;
 }
 
+// The program ended by itself with status 1 and said, in one line that begins with its name, what
+// is missing, naming each of named.
+void ExpectOneLineNamingAndStatusOne(const Outcome& o, const std::vector<std::string>& named) {
+    ASSERT_TRUE(WIFEXITED(o.status)) << "ended by signal " << (WIFSIGNALED(o.status) ? WTERMSIG(o.status) : 0)
+                                     << ", stderr:\n"
+                                     << o.err;
+    EXPECT_EQ(WEXITSTATUS(o.status), 1) << o.err;
+    ASSERT_FALSE(o.err.empty());
+    EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "not exactly one line:\n" << o.err;
+    EXPECT_EQ(o.err.rfind("mivelo: ", 0), 0u) << o.err;
+    for (const std::string& word : named)
+        EXPECT_NE(o.err.find(word), std::string::npos) << word << " not in: " << o.err;
+}
+
 // A display number with no X server: no socket or lock file of that number.
 std::string UnusedDisplay() {
     for (int n = 4711;; ++n) {
@@ -105,15 +119,7 @@ TEST(NoDisplay, ProgramSaysWhatIsMissingInOneLineAndEndsWithStatusOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Outcome o = RunWithout(c.env, std::chrono::seconds(30));
-        ASSERT_TRUE(WIFEXITED(o.status))
-            << "ended by signal " << (WIFSIGNALED(o.status) ? WTERMSIG(o.status) : 0) << ", stderr:\n"
-            << o.err;
-        EXPECT_EQ(WEXITSTATUS(o.status), 1) << o.err;
-        ASSERT_FALSE(o.err.empty());
-        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "not exactly one line:\n" << o.err;
-        EXPECT_EQ(o.err.rfind("mivelo: ", 0), 0u) << o.err;
-        for (const std::string& word : c.named)
-            EXPECT_NE(o.err.find(word), std::string::npos) << word << " not in: " << o.err;
+        ExpectOneLineNamingAndStatusOne(o, c.named);
     }
 }
 
@@ -137,14 +143,6 @@ TEST(NoDisplay, OnAScreenTooShallowToDrawOnTheProgramSaysSoInOneLineAndEndsWithS
         ASSERT_TRUE(server.Start(640, 480, &error, {}, c.screen)) << error;
         const Outcome o = RunWithout({runtime, "DISPLAY=" + server.Display()}, std::chrono::seconds(30));
         server.Stop();
-        ASSERT_TRUE(WIFEXITED(o.status))
-            << "ended by signal " << (WIFSIGNALED(o.status) ? WTERMSIG(o.status) : 0) << ", stderr:\n"
-            << o.err;
-        EXPECT_EQ(WEXITSTATUS(o.status), 1) << o.err;
-        ASSERT_FALSE(o.err.empty());
-        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "not exactly one line:\n" << o.err;
-        EXPECT_EQ(o.err.rfind("mivelo: ", 0), 0u) << o.err;
-        for (const std::string& word : {std::string("DISPLAY"), server.Display(), std::string("8 bits")})
-            EXPECT_NE(o.err.find(word), std::string::npos) << word << " not in: " << o.err;
+        ExpectOneLineNamingAndStatusOne(o, {"DISPLAY", server.Display(), "8 bits"});
     }
 }
