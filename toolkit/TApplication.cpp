@@ -117,6 +117,16 @@ QString WhatIsMissing(const QString& fatal) {
     return failures.join(QLatin1String(", and "));
 }
 
+// Ends the program with status 1 and one line on standard error, the program's name before what,
+// for a start that the environment does not allow; the messages Qt held back go unsaid.
+[[noreturn]] void EndSaying(const QString& what) {
+    const QString line = QString::fromLocal8Bit(program_invocation_short_name) + QLatin1String(": ") + what +
+                         QLatin1Char('\n');
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 // Whether Qt can draw into a window on the screen it started on. On an X screen of fewer than 15
 // bits per pixel (8, as some VNC and remote desktop servers run) it has no image format for the
 // window's pixels unless the server offers a deeper visual besides: it maps the window but never
@@ -154,11 +164,7 @@ void PassOnStartMessages() {
 void StartHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg && text.contains(QLatin1String("no Qt platform plugin could be initialized"))) {
         // Qt would abort and leave a core dump for what is a matter of the environment.
-        const QString line = QString::fromLocal8Bit(program_invocation_short_name) + QLatin1String(": ") +
-                             WhatIsMissing(text) + QLatin1Char('\n');
-        std::fputs(line.toLocal8Bit().constData(), stderr);
-        std::fflush(stderr);
-        std::_Exit(1);
+        EndSaying(WhatIsMissing(text));
     }
     if (type == QtFatalMsg) {
         // Anything else fatal is a fault of the program: the messages go where they would have
@@ -219,16 +225,10 @@ std::unique_ptr<QApplication> MakeQtApplication() {
     auto app = MakeKeyOrderApplication(qtArgc, qtArgv);
     if (QGuiApplication::platformName() == QLatin1String("xcb") && !CanDrawWindows()) {
         // As when no display can be reached: one line, and what Qt said meanwhile goes unsaid.
-        const QString line =
-            QString::fromLocal8Bit(program_invocation_short_name) +
-            QStringLiteral(
-                ": cannot draw on the display %1 named by DISPLAY: its screen has only %2 bits per "
-                "pixel, and the window needs 15 or more\n")
-                .arg(Quoted(qEnvironmentVariable("DISPLAY")))
-                .arg(QGuiApplication::primaryScreen()->depth());
-        std::fputs(line.toLocal8Bit().constData(), stderr);
-        std::fflush(stderr);
-        std::_Exit(1);
+        EndSaying(QStringLiteral("cannot draw on the display %1 named by DISPLAY: its screen has only %2 "
+                                 "bits per pixel, and the window needs 15 or more")
+                      .arg(Quoted(qEnvironmentVariable("DISPLAY")))
+                      .arg(QGuiApplication::primaryScreen()->depth()));
     }
     PassOnStartMessages();
     return app;
