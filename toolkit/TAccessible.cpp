@@ -78,6 +78,15 @@ QList<QPair<QAccessibleInterface*, QAccessible::Relation>> CaptionRelations(cons
     return found;
 }
 
+// The part of all from start to end as a client asks for it: both kept within the text, an end
+// of -1 meaning its end.
+QString TextRange(const QString& all, int start, int end) {
+    const int n = static_cast<int>(all.size());
+    start = std::clamp(start, 0, n);
+    end = end < 0 ? n : std::clamp(end, start, n);
+    return all.mid(start, end - start);
+}
+
 // Text's attributes as Qt's bridge hands them on: the face that draws it, its size in points at
 // the layout's 96 pixels per inch, its weight and slant, and its colour and background.
 QString TextAttributes(const QFont& drawn, int pixelHeight, const QColor& ink, const QColor& paper) {
@@ -340,12 +349,7 @@ public:
     void setCursorPosition(int) override {}
     void scrollToSubstring(int, int) override {}
 
-    QString text(int start, int end) const override {
-        const QString all = Caption();
-        start = std::clamp(start, 0, static_cast<int>(all.size()));
-        end = end < 0 ? static_cast<int>(all.size()) : std::clamp(end, start, static_cast<int>(all.size()));
-        return all.mid(start, end - start);
-    }
+    QString text(int start, int end) const override { return TextRange(Caption(), start, end); }
     int characterCount() const override { return static_cast<int>(Caption().size()); }
 
     // Lines are the lines the label breaks its caption into; the rest as Qt finds it in the text.
@@ -635,12 +639,7 @@ public:
     void setCursorPosition(int position) override {
         Box()->setCursorPosition(std::clamp(position, 0, characterCount()));
     }
-    QString text(int start, int end) const override {
-        const QString all = Box()->Text();
-        start = std::clamp(start, 0, static_cast<int>(all.size()));
-        end = end < 0 ? static_cast<int>(all.size()) : std::clamp(end, start, static_cast<int>(all.size()));
-        return all.mid(start, end - start);
-    }
+    QString text(int start, int end) const override { return TextRange(Box()->Text(), start, end); }
     int characterCount() const override { return static_cast<int>(Box()->Text().size()); }
     // Where the box draws the character, its text scrolled as it is now: from the caret's column
     // before it to the one after it; past the last character, the caret's own column. Nowhere while
