@@ -193,16 +193,21 @@ bool Showing(AtspiAccessible* a) {
     return states && atspi_state_set_contains(states.get(), ATSPI_STATE_SHOWING);
 }
 
+// The rectangle a call of the client library gave back, which it leaves to the caller to free;
+// empty when the call failed.
+Rect TakeRect(AtspiRect* r, const Error& err) {
+    const Rect found = r && !err.Failed() ? Rect{r->x, r->y, r->width, r->height} : Rect{};
+    g_free(r);
+    return found;
+}
+
 // Where the object says it is on the screen.
 Rect Extents(AtspiAccessible* a) {
     Ref<AtspiComponent> component(atspi_accessible_get_component_iface(a));
     if (!component)
         return {};
     Error err;
-    AtspiRect* r = atspi_component_get_extents(component.get(), ATSPI_COORD_TYPE_SCREEN, &err);
-    const Rect found = r && !err.Failed() ? Rect{r->x, r->y, r->width, r->height} : Rect{};
-    g_free(r);
-    return found;
+    return TakeRect(atspi_component_get_extents(component.get(), ATSPI_COORD_TYPE_SCREEN, &err), err);
 }
 
 // Where the text says the character at offset is drawn; empty when it says nothing.
@@ -211,10 +216,7 @@ Rect CharacterExtents(AtspiAccessible* a, int offset) {
     if (!text)
         return {};
     Error err;
-    AtspiRect* r = atspi_text_get_character_extents(text.get(), offset, ATSPI_COORD_TYPE_SCREEN, &err);
-    const Rect found = r && !err.Failed() ? Rect{r->x, r->y, r->width, r->height} : Rect{};
-    g_free(r);
-    return found;
+    return TakeRect(atspi_text_get_character_extents(text.get(), offset, ATSPI_COORD_TYPE_SCREEN, &err), err);
 }
 
 // The offset of the character drawn at a point of the screen; -1 when none is.
