@@ -6,9 +6,16 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
 #include <xcb/xcb.h>
 
 #include "TGraphicControl.h"
@@ -36,7 +43,96 @@ private:
     const TColor& color_;
 };
 
+template <typename Reply> using XReply = std::unique_ptr<Reply, decltype(&std::free)>;
+
+// The frame that the X window manager will put the window into, in the window's logical pixels,
+// asked of it before the window is mapped (_NET_REQUEST_FRAME_EXTENTS): it answers by setting
+// _NET_FRAME_EXTENTS on the window. Without a window manager that offers this, or on another
+// platform, none.
+QMargins AnnouncedFrame(QWidget& window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return {};
+    const auto w = static_cast<xcb_window_t>(window.winId());
+    auto atom = [c](const char* name) {
+        const XReply<xcb_intern_atom_reply_t> r(
+            xcb_intern_atom_reply(
+                c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
+            &std::free);
+        return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    };
+    const xcb_atom_t request = atom("_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+    const XReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr), &std::free);
+    if (!geometry)
+        return {};
+    const xcb_window_t root = geometry->root;
+    const XReply<xcb_get_property_reply_t> supported(
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 0, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024), nullptr),
+        &std::free);
+    if (!supported || supported->format != 32)
+        return {};
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()));
+    if (std::find(atoms, atoms + supported->value_len, request) == atoms + supported->value_len)
+        return {};
+
+    xcb_client_message_event_t ask{};
+    ask.response_type = XCB_CLIENT_MESSAGE;
+    ask.format = 32;
+    ask.window = w;
+    ask.type = request;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&ask));
+    xcb_flush(c);
+    // The answer is a property change that Qt's event loop would take; it is read back directly,
+    // for a short while, since a window manager that has gone away leaves its list behind.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point giveUp = Clock::now() + std::chrono::milliseconds(250);
+    do {
+        const XReply<xcb_get_property_reply_t> r(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, w, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr),
+            &std::free);
+        if (r && r->format == 32 && r->value_len == 4) {
+            const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
+            // Left, right, top, bottom, in device pixels.
+            const qreal ratio = window.devicePixelRatioF();
+            auto logical = [ratio](std::uint32_t n) { return static_cast<int>(std::ceil(n / ratio)); };
+            return {logical(v[0]), logical(v[2]), logical(v[1]), logical(v[3])};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (Clock::now() < giveUp);
+    return {};
+}
+
 } // namespace
+
+void TForm::Show() {
+    // The window stands where it was placed as far as its frame fits in the free part of the
+    // screen that holds that point (the screen without the panels that the window manager keeps
+    // clear); otherwise it moves left and up by as much as needed, never past that part's left or
+    // top edge. A Wayland compositor places windows itself.
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        const QPoint at = pos();
+        const QScreen* screen = QGuiApplication::screenAt(at);
+        if (!screen)
+            screen = this->screen();
+        const QRect area = screen->availableGeometry();
+        const QSize outer = size().grownBy(AnnouncedFrame(*this));
+        const QPoint fit(std::max(area.left(), std::min(at.x(), area.x() + area.width() - outer.width())),
+                         std::max(area.top(), std::min(at.y(), area.y() + area.height() - outer.height())));
+        if (fit != at) {
+            move(fit);
+            // Once the native window exists, Qt moves it by its inside; the frame's corner is
+            // asked for again, as Qt asks for it for a window moved before it was created.
+            if (QWindow* window = windowHandle())
+                window->setFramePosition(fit);
+        }
+    }
+    show();
+}
 
 TColor TForm::ColorToRGB(TColor color) const {
     const QColor c = ToQColor(color, palette());

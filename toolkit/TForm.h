@@ -25,8 +25,8 @@ public:
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
 
-    // Puts the window on the screen.
-    void Show() { show(); }
+    // Puts the window on the screen, where its position places it as far as its frame fits there.
+    void Show();
 
     // Places the window so that its frame's top-left corner is at (left, top) on the screen.
     void SetPosition(int left, int top) { move(left, top); }

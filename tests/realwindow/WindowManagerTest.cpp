@@ -534,6 +534,235 @@ INSTANTIATE_TEST_SUITE_P(Desktop, UnderAWindowManager, testing::ValuesIn(kWindow
                              return std::string(p.param.name);
                          });
 
+// A panel of the desktop along one whole edge of the screen: a dock window whose strut keeps that
+// strip clear of other windows, as task bars ask of the window manager.
+enum class Edge { Left, Right, Top, Bottom };
+struct Panel {
+    Edge edge;
+    int thickness;
+};
+
+// Where the window's frame stands along one direction: at its laid-out place, or moved so that
+// its far (right or bottom) edge meets the free area's, or stopped at the free area's near (left
+// or top) edge.
+enum class Stands { AsLaidOut, AtTheFarEdge, AtTheNearEdge };
+
+struct ScreenCase {
+    const char* name;
+    Point screen;
+    bool openbox; // else no window manager, and no frame
+    std::vector<Panel> panels;
+    Stands across, down;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// At start, on screens of several sizes, some with panels, the frame stands at its laid-out place
+// where it fits inside the part of the screen that the panels leave free; where it does not, it
+// moves left and up by just as much as needed, and no further than that part's left and top edges.
+// The frame is the real one the window manager drew.
+class OnTheScreen : public testing::TestWithParam<ScreenCase> {
+protected:
+    void TearDown() override {
+        program_.Kill();
+        wm_.Kill();
+        x_.reset();
+        server_.Stop();
+        std::error_code ec;
+        std::filesystem::remove_all(home_, ec);
+    }
+
+    // The free part of the screen, by the panels' edges.
+    static Rect FreeArea(const ScreenCase& c) {
+        Rect area{0, 0, c.screen.x, c.screen.y};
+        for (const Panel& p : c.panels) {
+            switch (p.edge) {
+            case Edge::Left:
+                area.x += p.thickness;
+                area.width -= p.thickness;
+                break;
+            case Edge::Right:
+                area.width -= p.thickness;
+                break;
+            case Edge::Top:
+                area.y += p.thickness;
+                area.height -= p.thickness;
+                break;
+            case Edge::Bottom:
+                area.height -= p.thickness;
+                break;
+            }
+        }
+        return area;
+    }
+
+    void ShowPanel(const Panel& p) {
+        Display* dpy = x_->Handle();
+        const Point s = GetParam().screen;
+        Rect r{0, 0, s.x, s.y};
+        // left, right, top, bottom, then the start and end of each strip along its edge
+        long strut[12] = {};
+        switch (p.edge) {
+        case Edge::Left:
+            r.width = p.thickness;
+            strut[0] = p.thickness;
+            strut[5] = s.y - 1;
+            break;
+        case Edge::Right:
+            r = {s.x - p.thickness, 0, p.thickness, s.y};
+            strut[1] = p.thickness;
+            strut[7] = s.y - 1;
+            break;
+        case Edge::Top:
+            r.height = p.thickness;
+            strut[2] = p.thickness;
+            strut[9] = s.x - 1;
+            break;
+        case Edge::Bottom:
+            r = {0, s.y - p.thickness, s.x, p.thickness};
+            strut[3] = p.thickness;
+            strut[11] = s.x - 1;
+            break;
+        }
+        const ::Window w =
+            XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), r.x, r.y, static_cast<unsigned>(r.width),
+                                static_cast<unsigned>(r.height), 0, 0, 0);
+        Atom dock = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DOCK", False);
+        XChangeProperty(dpy, w, XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&dock), 1);
+        XChangeProperty(dpy, w, XInternAtom(dpy, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<unsigned char*>(strut), 12);
+        XChangeProperty(dpy, w, XInternAtom(dpy, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(strut), 4);
+        XMapWindow(dpy, w);
+        XSync(dpy, False);
+    }
+
+    // The free area as the window manager publishes it to its programs (_NET_WORKAREA).
+    std::optional<Rect> WorkArea() {
+        Display* dpy = x_->Handle();
+        Atom type = 0;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::optional<Rect> area;
+        if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_WORKAREA", False), 0, 4,
+                               False, XA_CARDINAL, &type, &format, &n, &after, &data) == Success &&
+            format == 32 && n == 4) {
+            const auto* v = reinterpret_cast<const long*>(data);
+            area = Rect{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                        static_cast<int>(v[3])};
+        }
+        if (data != nullptr)
+            XFree(data);
+        return area;
+    }
+
+    VirtualServer server_;
+    std::unique_ptr<XSession> x_ = std::make_unique<XSession>();
+    Process wm_;
+    Process program_;
+    std::string home_;
+};
+
+TEST_P(OnTheScreen, StandsWhereLaidOutOrAsFarAsItsFrameFits) {
+    const ScreenCase& c = GetParam();
+    char dir[] = "/tmp/mivelo-screen-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr) << std::strerror(errno);
+    home_ = dir;
+    std::string error;
+    ASSERT_TRUE(server_.Start(c.screen.x, c.screen.y, &error)) << error;
+    ASSERT_TRUE(x_->Open(server_.Display())) << "cannot connect to " << server_.Display();
+    const std::vector<std::string> env{"DISPLAY=" + server_.Display(), "HOME=" + home_,
+                                       "XDG_CONFIG_HOME=" + home_, "XDG_RUNTIME_DIR=" + home_,
+                                       "QT_QPA_PLATFORM=xcb"};
+    const Rect free = FreeArea(c);
+    if (c.openbox) {
+        for (const Panel& p : c.panels)
+            ShowPanel(p);
+        Process::Setup quiet;
+        quiet.env = env;
+        quiet.outputFile = home_ + "/wm.log";
+        ASSERT_TRUE(wm_.Start(kOpenbox.command.front(),
+                              {kOpenbox.command.begin() + 1, kOpenbox.command.end()}, quiet, &error))
+            << error;
+        ASSERT_TRUE(PollUntil(kStart, [&] { return WorkArea() == free; }))
+            << "the window manager publishes the free area " << WorkArea().value_or(Rect{}) << ", not "
+            << free;
+    }
+    ASSERT_TRUE(program_.Start(MIVELO_PROGRAM, {}, env, -1, &error)) << error;
+
+    // The frame, once the window is shown in it and it holds still for two reads in a row.
+    std::optional<Rect> frame, last, inside;
+    ASSERT_TRUE(PollUntil(kStart, [&] {
+        const std::optional<XSession::Window> w = x_->FindWindow("Form1");
+        inside = w ? x_->Area(*w) : std::nullopt;
+        frame = inside && (!c.openbox || ParentOf(x_->Handle(), *w) != x_->Root()) ? FrameOf(x_->Handle(), *w)
+                                                                                   : std::nullopt;
+        const bool still = frame && frame == last;
+        last = frame;
+        return still;
+    })) << "no window titled Form1 came up";
+    EXPECT_EQ((Point{inside->width, inside->height}), (Point{509, 273})) << "the client area's size";
+    const Rect f = *frame;
+    auto expect = [](Stands stands, int at, int size, int areaStart, int areaSize, int laidOut) {
+        switch (stands) {
+        case Stands::AsLaidOut:
+            EXPECT_EQ(at, laidOut) << "not at its laid-out place";
+            break;
+        case Stands::AtTheFarEdge:
+            EXPECT_LT(at, laidOut) << "not moved";
+            EXPECT_EQ(at + size, areaStart + areaSize) << "its far edge is not at the free area's";
+            break;
+        case Stands::AtTheNearEdge:
+            EXPECT_EQ(at, areaStart) << "not at the free area's near edge";
+            break;
+        }
+    };
+    SCOPED_TRACE(testing::Message() << "the frame " << f << " in the free area " << free);
+    {
+        SCOPED_TRACE("across");
+        expect(c.across, f.x, f.width, free.x, free.width, 199);
+    }
+    {
+        SCOPED_TRACE("down");
+        expect(c.down, f.y, f.height, free.y, free.height, 100);
+    }
+}
+
+// The frame is 511 x 300 under openbox, and the window 509 x 273 without a window manager; laid
+// out at 199, 100 it reaches to 710, 400.
+const ScreenCase kScreenCases[] = {
+    {"RoomEnough", {800, 600}, true, {}, Stands::AsLaidOut, Stands::AsLaidOut},
+    {"TooNarrow", {640, 480}, true, {}, Stands::AtTheFarEdge, Stands::AsLaidOut},
+    {"TooNarrowWithAPanelOnTheRight",
+     {760, 480},
+     true,
+     {{Edge::Right, 64}},
+     Stands::AtTheFarEdge,
+     Stands::AsLaidOut},
+    {"TooLowWithAPanelAtTheBottom",
+     {800, 420},
+     true,
+     {{Edge::Bottom, 32}},
+     Stands::AsLaidOut,
+     Stands::AtTheFarEdge},
+    {"SmallerThanTheWindowWithPanelsLeftAndTop",
+     {480, 260},
+     true,
+     {{Edge::Left, 40}, {Edge::Top, 24}},
+     Stands::AtTheNearEdge,
+     Stands::AtTheNearEdge},
+    {"TooNarrowWithoutAWindowManager", {640, 480}, false, {}, Stands::AtTheFarEdge, Stands::AsLaidOut},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, OnTheScreen, testing::ValuesIn(kScreenCases),
+                         [](const testing::TestParamInfo<ScreenCase>& p) {
+                             return std::string(p.param.name);
+                         });
+
 // The window maximised and restored through a window manager that follows the desktop standards,
 // as by its frame's buttons. Maximised there is room for everything and no scroll bar; restored,
 // the window has its size again and shows what it showed before, also when it had been made
