@@ -45,15 +45,15 @@ private:
 
 template <typename Reply> using XReply = std::unique_ptr<Reply, decltype(&std::free)>;
 
-// The frame that the X window manager will put the window into, in the window's logical pixels,
-// asked of it before the window is mapped (_NET_REQUEST_FRAME_EXTENTS): it answers by setting
-// _NET_FRAME_EXTENTS on the window. Without a window manager that offers this, or on another
-// platform, none.
-QMargins AnnouncedFrame(QWidget& window) {
+// The width and height that the X window manager's frame will add to the window, in the window's
+// logical pixels, asked of it before the window is mapped (_NET_REQUEST_FRAME_EXTENTS): it answers
+// by setting _NET_FRAME_EXTENTS on the window. Without a window manager that offers this, or on
+// another platform, none.
+QSize AnnouncedFrame(QWidget& window) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     if (!c || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return {};
+        return QSize(0, 0);
     const auto w = static_cast<xcb_window_t>(window.winId());
     auto atom = [c](const char* name) {
         const XReply<xcb_intern_atom_reply_t> r(
@@ -67,17 +67,17 @@ QMargins AnnouncedFrame(QWidget& window) {
     const XReply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr), &std::free);
     if (!geometry)
-        return {};
+        return QSize(0, 0);
     const xcb_window_t root = geometry->root;
     const XReply<xcb_get_property_reply_t> supported(
         xcb_get_property_reply(
             c, xcb_get_property(c, 0, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024), nullptr),
         &std::free);
     if (!supported || supported->format != 32)
-        return {};
+        return QSize(0, 0);
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()));
     if (std::find(atoms, atoms + supported->value_len, request) == atoms + supported->value_len)
-        return {};
+        return QSize(0, 0);
 
     xcb_client_message_event_t ask{};
     ask.response_type = XCB_CLIENT_MESSAGE;
@@ -96,15 +96,16 @@ QMargins AnnouncedFrame(QWidget& window) {
             xcb_get_property_reply(c, xcb_get_property(c, 0, w, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr),
             &std::free);
         if (r && r->format == 32 && r->value_len == 4) {
+            // Left, right, top, bottom, in device pixels; on a scaled screen the sums are rounded
+            // up, so that the frame never reaches beyond where it was measured to end.
             const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
-            // Left, right, top, bottom, in device pixels.
             const qreal ratio = window.devicePixelRatioF();
             auto logical = [ratio](std::uint32_t n) { return static_cast<int>(std::ceil(n / ratio)); };
-            return {logical(v[0]), logical(v[2]), logical(v[1]), logical(v[3])};
+            return {logical(v[0] + v[1]), logical(v[2] + v[3])};
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     } while (Clock::now() < giveUp);
-    return {};
+    return QSize(0, 0);
 }
 
 } // namespace
@@ -120,7 +121,7 @@ void TForm::Show() {
         if (!screen)
             screen = this->screen();
         const QRect area = screen->availableGeometry();
-        const QSize outer = size().grownBy(AnnouncedFrame(*this));
+        const QSize outer = size() + AnnouncedFrame(*this);
         const QPoint fit(std::max(area.left(), std::min(at.x(), area.x() + area.width() - outer.width())),
                          std::max(area.top(), std::min(at.y(), area.y() + area.height() - outer.height())));
         if (fit != at) {
