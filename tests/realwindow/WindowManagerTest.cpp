@@ -578,22 +578,9 @@ protected:
     static Rect FreeArea(const ScreenCase& c) {
         Rect area{0, 0, c.screen.x, c.screen.y};
         for (const Panel& p : c.panels) {
-            switch (p.edge) {
-            case Edge::Left:
-                area.x += p.thickness;
-                area.width -= p.thickness;
-                break;
-            case Edge::Right:
-                area.width -= p.thickness;
-                break;
-            case Edge::Top:
-                area.y += p.thickness;
-                area.height -= p.thickness;
-                break;
-            case Edge::Bottom:
-                area.height -= p.thickness;
-                break;
-            }
+            area.x += p.edge == Edge::Left ? p.thickness : 0;
+            area.y += p.edge == Edge::Top ? p.thickness : 0;
+            (p.edge == Edge::Left || p.edge == Edge::Right ? area.width : area.height) -= p.thickness;
         }
         return area;
     }
@@ -601,31 +588,17 @@ protected:
     void ShowPanel(const Panel& p) {
         Display* dpy = x_->Handle();
         const Point s = GetParam().screen;
-        Rect r{0, 0, s.x, s.y};
-        // left, right, top, bottom, then the start and end of each strip along its edge
+        const int t = p.thickness;
+        const Rect r = p.edge == Edge::Left    ? Rect{0, 0, t, s.y}
+                       : p.edge == Edge::Right ? Rect{s.x - t, 0, t, s.y}
+                       : p.edge == Edge::Top   ? Rect{0, 0, s.x, t}
+                                               : Rect{0, s.y - t, s.x, t};
+        // The thickness at the left, right, top or bottom (the order of Edge), then where each
+        // strip starts and ends along its edge: here the whole edge.
         long strut[12] = {};
-        switch (p.edge) {
-        case Edge::Left:
-            r.width = p.thickness;
-            strut[0] = p.thickness;
-            strut[5] = s.y - 1;
-            break;
-        case Edge::Right:
-            r = {s.x - p.thickness, 0, p.thickness, s.y};
-            strut[1] = p.thickness;
-            strut[7] = s.y - 1;
-            break;
-        case Edge::Top:
-            r.height = p.thickness;
-            strut[2] = p.thickness;
-            strut[9] = s.x - 1;
-            break;
-        case Edge::Bottom:
-            r = {0, s.y - p.thickness, s.x, p.thickness};
-            strut[3] = p.thickness;
-            strut[11] = s.x - 1;
-            break;
-        }
+        const auto side = static_cast<std::size_t>(p.edge);
+        strut[side] = t;
+        strut[5 + 2 * side] = (side < 2 ? s.y : s.x) - 1;
         const ::Window w =
             XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), r.x, r.y, static_cast<unsigned>(r.width),
                                 static_cast<unsigned>(r.height), 0, 0, 0);
