@@ -547,10 +547,14 @@ struct Panel {
 // or top) edge.
 enum class Stands { AsLaidOut, AtTheFarEdge, AtTheNearEdge };
 
+// openbox; or none, and no frame; or none since one went away and left on the root window the list
+// of what it offers, a request for the frame's extents among it.
+enum class Manager { Openbox, NoManager, GoneLeavingItsList };
+
 struct ScreenCase {
     const char* name;
     Point screen;
-    bool openbox; // else no window manager, and no frame
+    Manager manager;
     std::vector<Panel> panels;
     Stands across, down;
 };
@@ -652,7 +656,15 @@ TEST_P(OnTheScreen, StandsWhereLaidOutOrAsFarAsItsFrameFits) {
                                        "XDG_CONFIG_HOME=" + home_, "XDG_RUNTIME_DIR=" + home_,
                                        "QT_QPA_PLATFORM=xcb"};
     const Rect free = FreeArea(c);
-    if (c.openbox) {
+    if (c.manager == Manager::GoneLeavingItsList) {
+        Display* dpy = x_->Handle();
+        Atom offered[] = {XInternAtom(dpy, "_NET_REQUEST_FRAME_EXTENTS", False),
+                          XInternAtom(dpy, "_NET_FRAME_EXTENTS", False)};
+        XChangeProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_SUPPORTED", False), XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<unsigned char*>(offered), 2);
+        XSync(dpy, False);
+    }
+    if (c.manager == Manager::Openbox) {
         for (const Panel& p : c.panels)
             ShowPanel(p);
         Process::Setup quiet;
@@ -672,8 +684,9 @@ TEST_P(OnTheScreen, StandsWhereLaidOutOrAsFarAsItsFrameFits) {
     ASSERT_TRUE(PollUntil(kStart, [&] {
         const std::optional<XSession::Window> w = x_->FindWindow("Form1");
         inside = w ? x_->Area(*w) : std::nullopt;
-        frame = inside && (!c.openbox || ParentOf(x_->Handle(), *w) != x_->Root()) ? FrameOf(x_->Handle(), *w)
-                                                                                   : std::nullopt;
+        frame = inside && (c.manager != Manager::Openbox || ParentOf(x_->Handle(), *w) != x_->Root())
+                    ? FrameOf(x_->Handle(), *w)
+                    : std::nullopt;
         const bool still = frame && frame == last;
         last = frame;
         return still;
@@ -708,27 +721,38 @@ TEST_P(OnTheScreen, StandsWhereLaidOutOrAsFarAsItsFrameFits) {
 // The frame is 511 x 300 under openbox, and the window 509 x 273 without a window manager; laid
 // out at 199, 100 it reaches to 710, 400.
 const ScreenCase kScreenCases[] = {
-    {"RoomEnough", {800, 600}, true, {}, Stands::AsLaidOut, Stands::AsLaidOut},
-    {"TooNarrow", {640, 480}, true, {}, Stands::AtTheFarEdge, Stands::AsLaidOut},
+    {"RoomEnough", {800, 600}, Manager::Openbox, {}, Stands::AsLaidOut, Stands::AsLaidOut},
+    {"TooNarrow", {640, 480}, Manager::Openbox, {}, Stands::AtTheFarEdge, Stands::AsLaidOut},
     {"TooNarrowWithAPanelOnTheRight",
      {760, 480},
-     true,
+     Manager::Openbox,
      {{Edge::Right, 64}},
      Stands::AtTheFarEdge,
      Stands::AsLaidOut},
     {"TooLowWithAPanelAtTheBottom",
      {800, 420},
-     true,
+     Manager::Openbox,
      {{Edge::Bottom, 32}},
      Stands::AsLaidOut,
      Stands::AtTheFarEdge},
     {"SmallerThanTheWindowWithPanelsLeftAndTop",
      {480, 260},
-     true,
+     Manager::Openbox,
      {{Edge::Left, 40}, {Edge::Top, 24}},
      Stands::AtTheNearEdge,
      Stands::AtTheNearEdge},
-    {"TooNarrowWithoutAWindowManager", {640, 480}, false, {}, Stands::AtTheFarEdge, Stands::AsLaidOut},
+    {"TooNarrowWithoutAWindowManager",
+     {640, 480},
+     Manager::NoManager,
+     {},
+     Stands::AtTheFarEdge,
+     Stands::AsLaidOut},
+    {"TooNarrowAfterAWindowManagerWentAway",
+     {640, 480},
+     Manager::GoneLeavingItsList,
+     {},
+     Stands::AtTheFarEdge,
+     Stands::AsLaidOut},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, OnTheScreen, testing::ValuesIn(kScreenCases),
