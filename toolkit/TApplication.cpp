@@ -1,6 +1,7 @@
 #include "TApplication.h"
 
 #include <QBackingStore>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "KeyOrder.h"
@@ -28,7 +30,8 @@ namespace {
 int qtArgc = 1;
 char qtArg0[] = "mivelo";
 char qtPlatformOption[] = "-platform";
-char qtPlatforms[] = "xcb;wayland";
+char qtWaylandFirst[] = "wayland;xcb";
+char qtXFirst[] = "xcb;wayland";
 char* qtArgv[] = {qtArg0, nullptr, nullptr, nullptr};
 
 // What Qt reports while it connects to the window system. It is held back until Qt has either
@@ -47,6 +50,26 @@ QtMessageHandler handlerBeforeStart = nullptr;
 // A Wayland display named relative to XDG_RUNTIME_DIR, which is not set: no connection to it can
 // succeed, and the Wayland client library would say so on its own, past Qt's messages.
 QString unreachableWayland;
+
+// Whether the session is a Wayland one, as Qt and the desktops tell it: the session says so or
+// names its compositor, and not that it is an X session, and the compositor's socket is there. A
+// display named but gone (left behind by a compositor that ended) is no reason to try it first.
+bool IsWaylandSession() {
+    const QString type = qEnvironmentVariable("XDG_SESSION_TYPE").trimmed().toLower();
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (type == QLatin1String("x11") || (display.isEmpty() && type != QLatin1String("wayland")))
+        return false;
+    if (display.isEmpty())
+        display = QStringLiteral("wayland-0"); // where the client library looks without a name
+    if (!display.startsWith(QLatin1Char('/'))) {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty())
+            return false;
+        display = runtime + QLatin1Char('/') + display;
+    }
+    struct stat info {};
+    return ::stat(QFile::encodeName(display).constData(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
 
 QString Quoted(const QString& s) {
     return QLatin1Char('"') + s + QLatin1Char('"');
@@ -194,14 +217,19 @@ std::unique_ptr<QApplication> MakeQtApplication() {
         unreachableWayland = wayland;
         qunsetenv("WAYLAND_DISPLAY");
     }
-    // A Wayland desktop runs X programs through an X server of its own and names both displays.
-    // Qt would take the compositor first, which places the window as it likes and shows no icon
-    // name for it; on the X display the window stands where it is laid out. The compositor stays
-    // the fallback.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
-        qtArgv[1] = qtPlatformOption;
-        qtArgv[2] = qtPlatforms;
-        qtArgc = 3;
+    // A Wayland desktop runs X programs through an X server of its own and names both displays:
+    // the window goes to the compositor, which draws it at the screen's own scale, and the X
+    // display stays the fallback. Anywhere else the X display comes first, the compositor after.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (IsWaylandSession()) {
+            qtArgv[1] = qtPlatformOption;
+            qtArgv[2] = qtWaylandFirst;
+            qtArgc = 3;
+        } else if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+            qtArgv[1] = qtPlatformOption;
+            qtArgv[2] = qtXFirst;
+            qtArgc = 3;
+        }
     }
     // Over the network (a display named host:number, as ssh -X forwards one) no file descriptor
     // passes to the program. Qt still asks the server for shared memory by one when it can share

@@ -45,23 +45,88 @@ private:
     Process compositor_;
 };
 
+// Everything a file holds; empty when there is none.
+std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // A Wayland desktop publishes its compositor beside the X server that runs X programs (Xwayland).
-// The window still opens on the X display: only there does it stand where it is laid out and
-// carry the application's name for when it is minimised; the compositor would place a window of
-// its own wherever it liked.
-TEST_F(RealWindow, OnAWaylandDesktopTheWindowOpensOnTheXDisplayWhereLaidOut) {
+// Where nothing names a platform, the window is the compositor's own: the program is a Wayland
+// client, which makes its window there and draws into it, and no window comes up on the X display.
+// Where the user names the X platform, or the session says it is an X one, the window opens on
+// the X display, where it stands as laid out and carries the application's name for when it is
+// minimised, and the program says nothing.
+struct WaylandDesktopCase {
+    const char* name;
+    std::vector<std::string> env; // on top of the Wayland desktop's
+    bool onWayland;
+};
+
+std::ostream& operator<<(std::ostream& os, const WaylandDesktopCase& c) {
+    return os << c.name;
+}
+
+class WaylandDesktop : public RealWindow, public testing::WithParamInterface<WaylandDesktopCase> {};
+
+TEST_P(WaylandDesktop, OpensTheWindowOnThePlatformOfTheSession) {
+    const WaylandDesktopCase& c = GetParam();
     EndProgram();
     WaylandCompositor compositor;
     std::string error;
     ASSERT_TRUE(compositor.Start(&error)) << error;
+    TempDir dir;
+    ASSERT_TRUE(dir.Make("mivelo-wayland-desktop", &error)) << error;
+    const std::string errors = dir.Path() + "/stderr";
     std::vector<std::string> env = compositor.Environment();
     env.emplace_back("QT_QPA_PLATFORM"); // no platform asked for, as on a desktop
-    ASSERT_NO_FATAL_FAILURE(StartProgram(env));
-    EXPECT_EQ((Point{area_.x, area_.y}), (Point{kWindow.x, kWindow.y}));
-    EXPECT_EQ(x_->WmIconName(*window_), "Mivelo");
-    ASSERT_NO_FATAL_FAILURE(OpenPanel());
-    EXPECT_EQ(Ink(kBlack), kBlack);
+    for (const std::string& mine : c.env) {
+        const auto name = [](const std::string& e) { return e.substr(0, e.find('=')); };
+        std::erase_if(env, [&](const std::string& e) { return name(e) == name(mine); });
+        env.push_back(mine);
+    }
+    if (!c.onWayland) {
+        ASSERT_NO_FATAL_FAILURE(StartProgram(env, errors));
+        EXPECT_EQ((Point{area_.x, area_.y}), (Point{kWindow.x, kWindow.y}));
+        EXPECT_EQ(x_->WmIconName(*window_), "Mivelo");
+        ASSERT_NO_FATAL_FAILURE(OpenPanel());
+        EXPECT_EQ(Ink(kBlack), kBlack);
+        EXPECT_EQ(FileText(errors), "");
+        return;
+    }
+    // The client library writes the requests it sends when asked to, one a line.
+    env.emplace_back("WAYLAND_DEBUG=client");
+    env.emplace_back("DISPLAY=" + display_);
+    Process::Setup setup;
+    setup.env = env;
+    setup.errorFile = errors;
+    ASSERT_TRUE(program_.Start(MIVELO_PROGRAM, {}, setup, &error)) << error;
+    // The window's surface, titled, and a frame drawn into it.
+    const auto drawn = [&] {
+        const std::string said = FileText(errors);
+        const std::size_t titled = said.find("xdg_toplevel@");
+        return titled != std::string::npos &&
+               said.find(".set_title(\"Form1\")", titled) != std::string::npos &&
+               said.find(".attach(wl_buffer@", titled) != std::string::npos;
+    };
+    EXPECT_TRUE(PollUntil(kStart, [&] { return drawn() || Ended(); }))
+        << "no window of the compositor's was titled and drawn; the program said:\n"
+        << FileText(errors);
+    EXPECT_FALSE(Ended()) << "the program ended, wait status " << exitStatus_.value_or(0);
+    EXPECT_FALSE(x_->FindWindow("Form1")) << "a window came up on the X display";
 }
+
+const WaylandDesktopCase kWaylandDesktopCases[] = {
+    {"NoPlatformNamed", {}, true},
+    {"XPlatformNamed", {"QT_QPA_PLATFORM=xcb"}, false},
+    {"XSessionBesideACompositor", {"XDG_SESSION_TYPE=x11"}, false},
+    {"CompositorNamedButGone", {"WAYLAND_DISPLAY=mivelo-no-such-compositor"}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Platforms, WaylandDesktop, testing::ValuesIn(kWaylandDesktopCases),
+                         [](const testing::TestParamInfo<WaylandDesktopCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 // Desktop settings that say how large the screen's pixels are: the resolution a desktop publishes
 // in the X resources for larger text or a high-resolution screen (its 125 % and 200 % scaling),
