@@ -1,6 +1,7 @@
 // The program in a real window on the desktops users run: beside a Wayland compositor, with the
 // scale, fonts, double-click time and portal that KDE, GNOME, Xfce and qt6ct hand Qt programs.
 
+#include "NestedWayland.h"
 #include "RealWindowFixture.h"
 #include "TempDir.h"
 
@@ -132,50 +133,6 @@ struct Size {
     int width, height;
 };
 
-// A Wayland desktop at scale 2 shown on an X server of the scenario's own: weston's X11 backend
-// draws its output into an X window, each of the output's pixels 2 x 2 device pixels, and takes
-// the pointer and keys that reach that window, so the suite reads the screen and gives input as
-// on any X display. No panel, no animations and a flat background keep its screen still.
-class NestedWayland {
-public:
-    ~NestedWayland() { compositor_.Kill(); }
-
-    bool Start(const std::string& display, Size output, std::string* error) {
-        if (!runtime_.Make("mivelo-nested", error))
-            return false;
-        const std::string config = runtime_.Path() + "/weston.ini";
-        std::ofstream(config) << "[shell]\npanel-position=none\nbackground-color=0xff204060\n"
-                                 "animation=none\nstartup-animation=none\nclose-animation=none\n"
-                                 "focus-animation=none\nlocking=false\n";
-        Process::Setup setup;
-        setup.env = {"XDG_RUNTIME_DIR=" + runtime_.Path(), "WAYLAND_DISPLAY", "DISPLAY=" + display};
-        setup.outputFile = runtime_.Path() + "/weston.log";
-        if (!compositor_.Start("weston",
-                               {"--backend=x11-backend.so", "--config=" + config, "--socket=" + kSocket,
-                                "--width=" + std::to_string(output.width),
-                                "--height=" + std::to_string(output.height), "--scale=2", "--use-pixman",
-                                "--idle-time=0"},
-                               setup, error))
-            return false;
-        const std::string socket = runtime_.Path() + "/" + kSocket;
-        if (!PollUntil(kStart, [&] { return std::filesystem::exists(socket); })) {
-            *error = "the compositor made no socket " + socket + ":\n" + FileText(setup.outputFile);
-            return false;
-        }
-        return true;
-    }
-
-    std::vector<std::string> Environment() const {
-        return {"WAYLAND_DISPLAY=" + kSocket, "XDG_RUNTIME_DIR=" + runtime_.Path(),
-                "XDG_SESSION_TYPE=wayland"};
-    }
-
-private:
-    inline static const std::string kSocket = "mivelo-nested-0";
-    TempDir runtime_;
-    Process compositor_;
-};
-
 // Where ref's pixels stand in shot: the offset at which every 8th pixel of every 8th row of ref
 // is found, tried wherever ref's first pixel of the anchor colour would fall. A few may differ,
 // where the compositor's pointer stands over the window.
@@ -302,10 +259,10 @@ TEST_F(ScaledWaylandDesktop, DrawsAtTheOutputsResolutionAndTakesInputThere) {
     }
 
     NestedWayland compositor;
-    ASSERT_TRUE(compositor.Start(server_.Display(), {780, 440}, &error)) << error;
+    ASSERT_TRUE(compositor.Start(server_.Display(), 780, 440, kScale, &error)) << error;
     std::optional<XSession::Window> output;
     ASSERT_TRUE(PollUntil(kStart, [&] {
-        return (output = x_->FindWindow("Weston Compositor - screen0")).has_value();
+        return (output = x_->FindWindow(NestedWayland::kOutputTitle)).has_value();
     })) << "the compositor's output did not come up";
     const std::optional<Rect> outputArea = x_->Area(*output);
     ASSERT_TRUE(outputArea);
