@@ -1,5 +1,6 @@
-// The program in a real window on the desktops users run: beside a Wayland compositor, with the
-// scale, fonts, double-click time and portal that KDE, GNOME, Xfce and qt6ct hand Qt programs.
+// The program in a real window on the desktops users run: on a Wayland desktop (its compositor
+// headless beside the X display, or nested in an X server at scale 2), and with the scale, fonts,
+// double-click time and portal that KDE, GNOME, Xfce and qt6ct hand Qt programs.
 
 #include "NestedWayland.h"
 #include "RealWindowFixture.h"
