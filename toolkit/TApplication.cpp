@@ -15,9 +15,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
-#include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 #include "KeyOrder.h"
@@ -52,8 +55,9 @@ QtMessageHandler handlerBeforeStart = nullptr;
 QString unreachableWayland;
 
 // Whether the session is a Wayland one, as Qt and the desktops tell it: the session says so or
-// names its compositor, and not that it is an X session, and the compositor's socket is there. A
-// display named but gone (left behind by a compositor that ended) is no reason to try it first.
+// names its compositor, and not that it is an X session, and the compositor answers on its
+// socket. A display named but gone, or a socket left behind by a compositor that ended, is no
+// reason to try it first: Qt would say it failed before going on to the X display.
 bool IsWaylandSession() {
     const QString type = qEnvironmentVariable("XDG_SESSION_TYPE").trimmed().toLower();
     QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
@@ -67,8 +71,18 @@ bool IsWaylandSession() {
             return false;
         display = runtime + QLatin1Char('/') + display;
     }
-    struct stat info {};
-    return ::stat(QFile::encodeName(display).constData(), &info) == 0 && S_ISSOCK(info.st_mode);
+    const QByteArray path = QFile::encodeName(display);
+    sockaddr_un address{};
+    if (static_cast<std::size_t>(path.size()) >= sizeof address.sun_path)
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const int connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::close(fd);
+    return connected == 0;
 }
 
 QString Quoted(const QString& s) {

@@ -7,6 +7,9 @@
 #include "TempDir.h"
 
 #include <dbus/dbus.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace realwindow {
 namespace {
@@ -69,6 +72,9 @@ std::ostream& operator<<(std::ostream& os, const WaylandDesktopCase& c) {
     return os << c.name;
 }
 
+// Stands for a compositor's socket left behind, made by the scenario.
+const std::string kStaleSocket = "WAYLAND_DISPLAY=stale";
+
 class WaylandDesktop : public RealWindow, public testing::WithParamInterface<WaylandDesktopCase> {};
 
 TEST_P(WaylandDesktop, OpensTheWindowOnThePlatformOfTheSession) {
@@ -82,7 +88,18 @@ TEST_P(WaylandDesktop, OpensTheWindowOnThePlatformOfTheSession) {
     const std::string errors = dir.Path() + "/stderr";
     std::vector<std::string> env = compositor.Environment();
     env.emplace_back("QT_QPA_PLATFORM"); // no platform asked for, as on a desktop
-    for (const std::string& mine : c.env) {
+    for (std::string mine : c.env) {
+        if (mine == kStaleSocket) {
+            // A socket that no compositor listens on any more, as one that crashed leaves.
+            const std::string path = dir.Path() + "/stale-0";
+            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+            ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+            close(fd);
+            mine = "WAYLAND_DISPLAY=" + path;
+        }
         const auto name = [](const std::string& e) { return e.substr(0, e.find('=')); };
         std::erase_if(env, [&](const std::string& e) { return name(e) == name(mine); });
         env.push_back(mine);
@@ -123,6 +140,7 @@ const WaylandDesktopCase kWaylandDesktopCases[] = {
     {"XPlatformNamed", {"QT_QPA_PLATFORM=xcb"}, false},
     {"XSessionBesideACompositor", {"XDG_SESSION_TYPE=x11"}, false},
     {"CompositorNamedButGone", {"WAYLAND_DISPLAY=mivelo-no-such-compositor"}, false},
+    {"CompositorGoneItsSocketLeft", {kStaleSocket}, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Platforms, WaylandDesktop, testing::ValuesIn(kWaylandDesktopCases),
