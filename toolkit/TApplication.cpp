@@ -1,6 +1,7 @@
 #include "TApplication.h"
 
 #include <QBackingStore>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -14,8 +15,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 #include "KeyOrder.h"
@@ -28,7 +33,8 @@ namespace {
 int qtArgc = 1;
 char qtArg0[] = "mivelo";
 char qtPlatformOption[] = "-platform";
-char qtPlatforms[] = "xcb;wayland";
+char qtWaylandFirst[] = "wayland;xcb";
+char qtXFirst[] = "xcb;wayland";
 char* qtArgv[] = {qtArg0, nullptr, nullptr, nullptr};
 
 // What Qt reports while it connects to the window system. It is held back until Qt has either
@@ -47,6 +53,37 @@ QtMessageHandler handlerBeforeStart = nullptr;
 // A Wayland display named relative to XDG_RUNTIME_DIR, which is not set: no connection to it can
 // succeed, and the Wayland client library would say so on its own, past Qt's messages.
 QString unreachableWayland;
+
+// Whether the session is a Wayland one, as Qt and the desktops tell it: the session says so or
+// names its compositor, and not that it is an X session, and the compositor answers on its
+// socket. A display named but gone, or a socket left behind by a compositor that ended, is no
+// reason to try it first: Qt would say it failed before going on to the X display.
+bool IsWaylandSession() {
+    const QString type = qEnvironmentVariable("XDG_SESSION_TYPE").trimmed().toLower();
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (type == QLatin1String("x11") || (display.isEmpty() && type != QLatin1String("wayland")))
+        return false;
+    if (display.isEmpty())
+        display = QStringLiteral("wayland-0"); // where the client library looks without a name
+    if (!display.startsWith(QLatin1Char('/'))) {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty())
+            return false;
+        display = runtime + QLatin1Char('/') + display;
+    }
+    const QByteArray path = QFile::encodeName(display);
+    sockaddr_un address{};
+    if (static_cast<std::size_t>(path.size()) >= sizeof address.sun_path)
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const int connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::close(fd);
+    return connected == 0;
+}
 
 QString Quoted(const QString& s) {
     return QLatin1Char('"') + s + QLatin1Char('"');
@@ -178,13 +215,7 @@ void StartHandler(QtMsgType type, const QMessageLogContext& context, const QStri
                              context.function ? context.function : "", context.line, text});
 }
 
-// The layout is in pixels and is drawn exactly as stored, whatever the screen's resolution; Qt
-// would otherwise scale the whole window on a high-resolution display.
 std::unique_ptr<QApplication> MakeQtApplication() {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    // Qt still honours the scale factors that a desktop exports for a high-resolution screen.
-    qunsetenv("QT_SCALE_FACTOR");
-    qunsetenv("QT_SCREEN_SCALE_FACTORS");
     // The desktop portal's theme (under any of its names) adds the portal's file dialogs and hands
     // everything else to the desktop's own theme. The program opens no files, and that theme's
     // start asks the portal a question and waits for the answer, up to 25 s when the portal hangs:
@@ -200,14 +231,19 @@ std::unique_ptr<QApplication> MakeQtApplication() {
         unreachableWayland = wayland;
         qunsetenv("WAYLAND_DISPLAY");
     }
-    // A Wayland desktop runs X programs through an X server of its own and names both displays.
-    // Qt would take the compositor first, which places the window as it likes and shows no icon
-    // name for it; on the X display the window stands where it is laid out. The compositor stays
-    // the fallback.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
-        qtArgv[1] = qtPlatformOption;
-        qtArgv[2] = qtPlatforms;
-        qtArgc = 3;
+    // A Wayland desktop runs X programs through an X server of its own and names both displays:
+    // the window goes to the compositor, which draws it at the screen's own scale, and the X
+    // display stays the fallback. Anywhere else the X display comes first, the compositor after.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (IsWaylandSession()) {
+            qtArgv[1] = qtPlatformOption;
+            qtArgv[2] = qtWaylandFirst;
+            qtArgc = 3;
+        } else if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+            qtArgv[1] = qtPlatformOption;
+            qtArgv[2] = qtXFirst;
+            qtArgc = 3;
+        }
     }
     // Over the network (a display named host:number, as ssh -X forwards one) no file descriptor
     // passes to the program. Qt still asks the server for shared memory by one when it can share

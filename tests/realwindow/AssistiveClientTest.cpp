@@ -30,7 +30,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "NestedWayland.h"
 #include "Process.h"
+#include "TempDir.h"
 #include "TestLocale.h"
 #include "VirtualServer.h"
 #include "XSession.h"
@@ -550,18 +552,24 @@ protected:
     }
 
     // Starts the program with these variables besides the session's, and waits until it is on the
-    // accessibility bus with its window shown, and gives the window the keyboard.
-    void StartProgram(const std::vector<std::string>& variables) {
+    // accessibility bus with its window shown, and gives the window the keyboard. Off the X
+    // platform (none named, as on a desktop) the window is not looked for on the X display. With an
+    // error file, what the program writes to standard error goes there.
+    void StartProgram(const std::vector<std::string>& variables, bool onX = true,
+                      const std::string& errorFile = {}) {
         std::vector<std::string> env = gSession->Environment();
-        env.emplace_back("QT_QPA_PLATFORM=xcb");
+        env.emplace_back(onX ? "QT_QPA_PLATFORM=xcb" : "QT_QPA_PLATFORM");
         env.insert(env.end(), variables.begin(), variables.end());
         // Run again for the users of another language, the program alone takes that language's
         // locale, made in the build tree; this client keeps the tests' own.
         if (const char* locale = std::getenv("MIVELO_PROGRAM_LOCALE"); locale != nullptr && *locale != '\0')
             env.insert(env.end(),
                        {"LC_ALL", "LANGUAGE", std::string("LANG=") + locale, "LOCPATH=" MIVELO_TEST_LOCALES});
+        Process::Setup setup;
+        setup.env = env;
+        setup.errorFile = errorFile;
         std::string error;
-        ASSERT_TRUE(program_.Start(MIVELO_PROGRAM, {}, env, -1, &error)) << error;
+        ASSERT_TRUE(program_.Start(MIVELO_PROGRAM, {}, setup, &error)) << error;
 
         const bool found = PollUntil(kStart, [&] {
             Pump();
@@ -574,6 +582,8 @@ protected:
             Refresh();
             return Find("Form1", ATSPI_ROLE_FRAME) != nullptr;
         })) << "no frame named Form1";
+        if (!onX)
+            return;
 
         window_ = gSession->x->FindWindow("Form1");
         ASSERT_TRUE(window_);
@@ -796,6 +806,42 @@ TEST_F(AssistiveClient, BarValuesAndStepsChangeTheColourThatOkApplies) {
     // Reopened, the panel shows the colour the bars gave.
     OpenPanel();
     EXPECT_TRUE(RowsShow(242, 41, 41));
+}
+
+// On a Wayland desktop only the compositor activates windows, and weston has no way for a program
+// to ask. With the keyboard gone to another program, a screen reader's text for a box still lands
+// in it and counts, and the program does not warn that it cannot activate its window.
+TEST_F(AssistiveClient, OnAWaylandDesktopTextLandsInABoxOfTheInactiveWindowSilently) {
+    EndProgram();
+    NestedWayland compositor;
+    std::string error;
+    ASSERT_TRUE(compositor.Start(gSession->display, 640, 400, 1, &error)) << error;
+    std::optional<XSession::Window> output;
+    ASSERT_TRUE(PollUntil(
+        kStart, [&] { return (output = gSession->x->FindWindow(NestedWayland::kOutputTitle)).has_value(); }));
+    ASSERT_TRUE(gSession->x->Focus(*output));
+    TempDir dir;
+    ASSERT_TRUE(dir.Make("mivelo-assistive-wayland", &error)) << error;
+    const std::string errors = dir.Path() + "/stderr";
+    // The session's runtime folder stays, for its buses: the compositor is named by its path.
+    ASSERT_NO_FATAL_FAILURE(
+        StartProgram({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", "QT_ACCESSIBILITY=1",
+                      "WAYLAND_DISPLAY=" + compositor.Socket(), "XDG_SESSION_TYPE=wayland"},
+                     false, errors));
+    EXPECT_FALSE(gSession->x->FindWindow("Form1")) << "the window came up on the X display";
+    const auto said = [&] {
+        std::ifstream in(errors);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    OpenPanel();
+    ASSERT_TRUE(gSession->x->Unfocus());
+    AtspiAccessible* green = Get("Green", ATSPI_ROLE_TEXT);
+    ASSERT_TRUE(green);
+    ASSERT_TRUE(SetText(green, "77")) << said();
+    ASSERT_TRUE(Do(green, "Activate")) << said();
+    EXPECT_TRUE(RowsShow(0, 77, 0));
+    EXPECT_EQ(said(), "");
+    EndProgram();
 }
 
 TEST_F(AssistiveClient, BoxTextPaletteCellSwapAndCloseMark) {

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -35,7 +37,7 @@ Outcome RunWithout(const std::vector<std::string>& env, std::chrono::seconds tim
     }
     close(fd);
     xsupport::Process::Setup setup;
-    setup.env = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"};
+    setup.env = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR", "XDG_SESSION_TYPE"};
     setup.outputFile = "/dev/null";
     setup.errorFile = errFile;
     setup.env.insert(setup.env.end(), env.begin(), env.end());
@@ -94,6 +96,22 @@ TEST(NoDisplay, ProgramSaysWhatIsMissingInOneLineAndEndsWithStatusOne) {
     // The session's runtime folder, where Wayland displays are looked for.
     std::string runtime = "XDG_RUNTIME_DIR=";
     runtime += std::filesystem::temp_directory_path().string();
+    // A compositor's socket that no compositor listens on any more, as one that crashed leaves.
+    const std::filesystem::path stale =
+        std::filesystem::temp_directory_path() / ("mivelo-stale-wayland-" + std::to_string(getpid()));
+    {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", stale.c_str());
+        std::filesystem::remove(stale);
+        ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        close(fd);
+    }
+    struct RemoveStale {
+        std::filesystem::path path;
+        ~RemoveStale() { std::filesystem::remove(path); }
+    } removeStale{stale};
     struct Case {
         const char* what;
         std::vector<std::string> env;
@@ -115,6 +133,14 @@ TEST(NoDisplay, ProgramSaysWhatIsMissingInOneLineAndEndsWithStatusOne) {
          {runtime, "QT_QPA_PLATFORM=mivelo-no-such-platform"},
          {"QT_QPA_PLATFORM", "mivelo-no-such-platform"}},
         {"the X platform asked for, no display", {runtime, "QT_QPA_PLATFORM=xcb"}, {"DISPLAY"}},
+        {"a Wayland session whose compositor is gone, and an X display with no server",
+         {runtime, "XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=mivelo-no-such-compositor",
+          std::string("DISPLAY=").append(unused)},
+         {"WAYLAND_DISPLAY", "mivelo-no-such-compositor", "DISPLAY", unused}},
+        {"a Wayland session whose compositor left its socket behind, and an X display with no server",
+         {runtime, "XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=" + stale.filename().string(),
+          std::string("DISPLAY=").append(unused)},
+         {"WAYLAND_DISPLAY", stale.filename().string(), "DISPLAY", unused}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

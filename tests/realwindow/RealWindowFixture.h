@@ -156,16 +156,20 @@ protected:
     }
 
     // Starts the program on display_ with these variables on top of the display's, and waits until
-    // its window is drawn and has the keyboard.
-    void StartProgram(const std::vector<std::string>& env) {
+    // its window is drawn and has the keyboard. With an error file, what the program writes to
+    // standard error goes there.
+    void StartProgram(const std::vector<std::string>& env, const std::string& errorFile = {}) {
         // The X platform unless the scenario sets or removes QT_QPA_PLATFORM itself.
         std::vector<std::string> all{"DISPLAY=" + display_};
         if (std::none_of(env.begin(), env.end(),
                          [](const std::string& e) { return e.substr(0, e.find('=')) == "QT_QPA_PLATFORM"; }))
             all.emplace_back("QT_QPA_PLATFORM=xcb");
         all.insert(all.end(), env.begin(), env.end());
+        Process::Setup setup;
+        setup.env = all;
+        setup.errorFile = errorFile;
         std::string error;
-        ASSERT_TRUE(program_.Start(MIVELO_PROGRAM, {}, all, -1, &error)) << error;
+        ASSERT_TRUE(program_.Start(MIVELO_PROGRAM, {}, setup, &error)) << error;
 
         const bool found = PollUntil(kStart, [&] {
             window_ = x_->FindWindow("Form1");
