@@ -51,12 +51,15 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     class AwayWatcher;
     // The focus left with the window's activation and has now gone to another control.
     void ExitWhileAway();
     void ApplyFont();
+    // Text in a fixed colour on white, whatever palette the box has been given.
+    void ApplyColours();
 
     TFont font_;
 };
