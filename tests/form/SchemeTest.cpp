@@ -173,4 +173,32 @@ TEST_F(SchemeTest, PalettesAThemeGivesEveryWidgetGiveWayToTheWindows) {
     }
 }
 
+// Before the first apply the test text stands on the window's face: what a screen reader hears of
+// its paper is the face the window shows, after a change of scheme too.
+TEST_F(SchemeTest, TheTestTextsDescriptionTellsTheFaceItStandsOn) {
+    const auto paper = [&] {
+        const QString d = form->LabTest->AccessibleDescription();
+        return d.mid(d.indexOf(QStringLiteral("papel"))).toStdString();
+    };
+    EXPECT_EQ(paper(), "papel vermelho 239, verde 239, azul 239; contraste 18,26:1");
+    const struct {
+        const char* name;
+        QColor face;
+        std::string paper;
+    } steps[] = {
+        {"qt6ct's sand", QColor(0xff, 0xff, 0xdc),
+         "papel vermelho 255, verde 255, azul 220; contraste 20,58:1"},
+        {"qt6ct's darker", QColor(0x42, 0x42, 0x45),
+         "papel vermelho 239, verde 239, azul 239; contraste 18,26:1"},
+        {"qt6ct's airy", QColor(0xdc, 0xdc, 0xdc),
+         "papel vermelho 220, verde 220, azul 220; contraste 15,31:1"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        QApplication::setPalette(Scheme(step.face, QColor(Qt::white), QColor(Qt::black)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(paper(), step.paper);
+    }
+}
+
 } // namespace
