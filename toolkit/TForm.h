@@ -7,6 +7,9 @@
 // It scrolls by its scroll bars only, never by keys. It is laid out left to right in every
 // language. Minimised, and in task lists that show icon
 // names, the window is named after the application's title, whatever its caption.
+// Its controls take their colours from the window, which follows the user's colour scheme, or
+// shows Qt's own light palette where the program's face test finds the scheme's face unreadable;
+// a change of scheme while it is open is followed.
 
 #include <QPointer>
 #include <QScrollArea>
