@@ -294,8 +294,9 @@ INSTANTIATE_TEST_SUITE_P(Settings, DesktopFont, testing::ValuesIn(kDesktopFontCa
                          });
 
 // The colour schemes users pick, dark and light, through the channels their desktops hand them to
-// Qt programs: qt6ct's settings file; and GTK's dark Adwaita through Qt's GTK theme, asked for in
-// the environment, in GTK's settings file or by GNOME's settings daemon. On a face that black
+// Qt programs: qt6ct's settings file; GTK's dark Adwaita through Qt's GTK theme, asked for in the
+// environment, in GTK's settings file or by GNOME's settings daemon; and KDE's Breeze Dark colours,
+// which Qt's KDE theme reads from KDE's settings. On a face that black
 // captions cannot be read on, the window shows the very pixels it shows where no theme sets a
 // scheme; on any other it takes the scheme's face. Either way every caption drawn in black, the
 // test text and the boxes' values stand at least 4.5 : 1 against what is drawn behind them (the
@@ -428,6 +429,11 @@ const DesktopSchemeCase kDesktopSchemeCases[] = {
      "Net/ThemeName \"Adwaita-dark\"\n",
      Channel::SettingsDaemon,
      std::nullopt},
+    {"KdeBreezeDark", kKde, "kdeglobals",
+     "[Colors:Button]\nBackgroundNormal=49,54,59\nForegroundNormal=252,252,252\n"
+     "[Colors:Window]\nBackgroundNormal=42,46,50\nForegroundNormal=252,252,252\n"
+     "[Colors:View]\nBackgroundNormal=27,30,32\nForegroundNormal=252,252,252\n",
+     kFile, std::nullopt},
     {"Qt6ctSand", kQt6ct, "qt6ct/qt6ct.conf", Qt6ctScheme("sand"), kFile, Rgb{255, 255, 220}},
     {"Qt6ctDuskMidGray", kQt6ct, "qt6ct/qt6ct.conf", Qt6ctScheme("dusk"), kFile, Rgb{127, 127, 127}},
 };
