@@ -149,9 +149,14 @@ void TForm::SetFaceTest(std::function<bool(TColor face)> readable) {
 void TForm::FollowScheme() {
     if (!faceReadable_)
         return;
-    // The scheme's face, as the window shows it while it holds no palette of its own.
-    const QColor face = QApplication::palette(this).color(QPalette::Active, QPalette::Button);
-    const bool light = !faceReadable_(RGBColor(face.red(), face.green(), face.blue()));
+    // The scheme's face, as the window shows it while it holds no palette of its own, both while
+    // the window is active and while another one is.
+    const QPalette scheme = QApplication::palette(this);
+    bool light = false;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor face = scheme.color(group, QPalette::Button);
+        light = light || !faceReadable_(RGBColor(face.red(), face.green(), face.blue()));
+    }
     if (light == lightFace_)
         return;
     lightFace_ = light;

@@ -138,6 +138,31 @@ TEST_F(SchemeTest, TheFaceFollowsOnlyASchemeThatBlackCanBeReadOn) {
     }
 }
 
+// A scheme may give the window another face while another window is active (qt6ct's own do): the
+// window takes the scheme only where black can be read on both.
+TEST_F(SchemeTest, TheFaceOfAnInactiveWindowCountsToo) {
+    const struct {
+        const char* name;
+        QColor active, inactive;
+        bool followed;
+    } cases[] = {
+        {"both light", QColor(0xdc, 0xdc, 0xdc), QColor(0xb4, 0xb4, 0xb4), true},
+        {"dark while inactive", QColor(0xdc, 0xdc, 0xdc), QColor(0x42, 0x42, 0x45), false},
+        {"dark while active", QColor(0x42, 0x42, 0x45), QColor(0xdc, 0xdc, 0xdc), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPalette scheme = Scheme(c.active, QColor(Qt::white), QColor(Qt::black));
+        scheme.setColor(QPalette::Inactive, QPalette::Button, c.inactive);
+        QApplication::setPalette(scheme);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->ShowsLightFace(), !c.followed);
+        const QColor own = own_.color(QPalette::Button);
+        EXPECT_EQ(form->palette().color(QPalette::Inactive, QPalette::Button), c.followed ? c.inactive : own);
+        EXPECT_EQ(form->palette().color(QPalette::Active, QPalette::Button), c.followed ? c.active : own);
+    }
+}
+
 // The desktop's scheme changes while the window is open, from each scheme to each other one.
 TEST_F(SchemeTest, TheWindowFollowsASchemeChangeBothWays) {
     OpenPanel();
