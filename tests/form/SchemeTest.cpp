@@ -90,6 +90,14 @@ protected:
                         << "group " << g << ", role " << r;
                 }
         }
+        // Every widget of the window, its own scroll bars and the panel's among them, draws in the
+        // window's colours; the boxes keep their text and its background.
+        for (QWidget* w : form->findChildren<QWidget*>())
+            for (const QPalette::ColorRole role :
+                 {QPalette::Button, QPalette::Light, QPalette::Midlight, QPalette::Dark, QPalette::Shadow,
+                  QPalette::ButtonText, QPalette::Window, QPalette::WindowText, QPalette::Highlight})
+                EXPECT_EQ(w->palette().color(role).rgba(), form->palette().color(role).rgba())
+                    << w->metaObject()->className() << ", role " << role;
         const QImage shot = form->Client()->grab().toImage();
         const QPoint panel = form->Mivelo->pos();
         const struct {
