@@ -24,6 +24,11 @@ public:
     // Hides the panel, then gives the test text the ink and the paper.
     void FecCorClick(TObject* Sender) override;
 
+protected:
+    // The test text's background before the first apply is the window's face, which follows the
+    // colour scheme: its description follows too.
+    void changeEvent(QEvent* e) override;
+
 private:
     void CreateMainControls();
     void NameMainControls();

@@ -1,6 +1,7 @@
 // The test text for assistive technology: its name, and a description of its ink, its paper and
 // the contrast between them, renewed whenever the chosen colours are applied.
 
+#include <QEvent>
 #include <cmath>
 
 #include "Accessibility.h"
@@ -29,6 +30,12 @@ void TForm1::NameMainControls() {
     SetAccessibleName(LabTest, QStringLiteral("Texto de teste"));
     SetAccessibleRole(LabTest, QAccessible::StaticText);
     DescribeTestText();
+}
+
+void TForm1::changeEvent(QEvent* e) {
+    TSelector::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange)
+        DescribeTestText();
 }
 
 void TForm1::DescribeTestText() {

@@ -2,6 +2,7 @@
 // binds their events to the window's handlers.
 
 #include "ColorState.h"
+#include "Contrast.h"
 #include "Pictures.h"
 #include "TSelector.h"
 
@@ -56,6 +57,11 @@ TPanel* NewSwatch(TPanel* parent, std::int16_t left, std::int16_t top, int width
 }
 
 } // namespace
+
+TSelector::TSelector() {
+    // Black text on the face at least 4.5 : 1, as the guidelines for text ask.
+    SetFaceTest([](TColor face) { return ContrastRatio(clBlack, face) >= 4.5; });
+}
 
 TSelector::~TSelector() {
     // Child controls outlive this object by a moment; a focus change while they are torn down

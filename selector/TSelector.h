@@ -71,7 +71,9 @@ public:
     void BarCorMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
 protected:
-    TSelector() = default;
+    // The window takes the user's colour scheme only where its face leaves the captions that the
+    // layout draws in black readable; on a darker face it shows Qt's own light one.
+    TSelector();
 
     // Creates the panel, hidden, on the client area, with its controls, and binds their events.
     void CreateSelectorControls();

@@ -101,13 +101,34 @@ void TEdit::SetFont(const TFont& font) {
 
 void TEdit::ApplyFont() {
     setFont(ToQFont(font_));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Text, ToQColor(font_.Color, pal));
+    // Text in a system colour is the scheme's own text on the scheme's own text background, as
+    // the box inherits them, and follows the scheme when it changes.
+    setPalette(QPalette());
+    ApplyColours();
+}
+
+void TEdit::ApplyColours() {
     // Text in a fixed colour stands on white, the classic window colour, whatever the colour
     // scheme: a dark scheme's text background would hide dark text.
-    if (!IsSystemColor(font_.Color))
-        pal.setColor(QPalette::Base, ToQColor(clWhite, pal));
+    if (IsSystemColor(font_.Color))
+        return;
+    const QColor text = ToQColor(font_.Color, palette());
+    const QColor white = ToQColor(clWhite, palette());
+    if (palette().color(QPalette::Text) == text && palette().color(QPalette::Base) == white)
+        return;
+    // These two roles alone are the box's own; the rest comes from the window.
+    QPalette pal;
+    pal.setColor(QPalette::Text, text);
+    pal.setColor(QPalette::Base, white);
     setPalette(pal);
+}
+
+void TEdit::changeEvent(QEvent* e) {
+    TControlOf<QLineEdit>::changeEvent(e);
+    // A palette given to the box wholesale (a desktop theme's new scheme) would carry the
+    // scheme's text background.
+    if (e->type() == QEvent::PaletteChange)
+        ApplyColours();
 }
 
 void TEdit::keyPressEvent(QKeyEvent* e) {

@@ -6,8 +6,8 @@
 // the focus out of the box while the window is inactive is an exit too, reported before the click
 // acts, as if the window had been activated first. Text dropped into the box is typed text: the
 // box takes the focus for it, as a click would. Shift+F10 opens the box's menu, as the Menu key
-// does. Text in a fixed colour stands on white, text in the colour scheme's colour on the
-// scheme's text background.
+// does. Text in a fixed colour stands on white, whatever palette the box is given; text in the
+// colour scheme's colour is the scheme's text on the scheme's text background.
 
 #include <QLineEdit>
 
@@ -51,12 +51,15 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     class AwayWatcher;
     // The focus left with the window's activation and has now gone to another control.
     void ExitWhileAway();
     void ApplyFont();
+    // Text in a fixed colour on white, whatever palette the box has been given.
+    void ApplyColours();
 
     TFont font_;
 };

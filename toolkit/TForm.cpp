@@ -1,5 +1,6 @@
 #include "TForm.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QEvent>
 #include <QGuiApplication>
@@ -21,6 +22,45 @@
 #include "TGraphicControl.h"
 
 namespace {
+
+// Qt's own light palette, the one it gives programs where no desktop theme sets one: the face
+// #efefef with its bevel colours, and dimmed text where a control is disabled.
+QPalette LightPalette() {
+    const QColor face(0xef, 0xef, 0xef), black(Qt::black), white(Qt::white), dimmed(0xbe, 0xbe, 0xbe);
+    struct Role {
+        QPalette::ColorRole role;
+        QColor normal, disabled;
+    };
+    const Role roles[] = {
+        {QPalette::WindowText, black, dimmed},
+        {QPalette::Button, face, face},
+        {QPalette::Light, white, white},
+        {QPalette::Midlight, QColor(0xca, 0xca, 0xca), QColor(0xca, 0xca, 0xca)},
+        {QPalette::Dark, QColor(0x9f, 0x9f, 0x9f), dimmed},
+        {QPalette::Mid, QColor(0xb8, 0xb8, 0xb8), QColor(0xb8, 0xb8, 0xb8)},
+        {QPalette::Text, black, dimmed},
+        {QPalette::BrightText, white, white},
+        {QPalette::ButtonText, black, dimmed},
+        {QPalette::Base, white, face},
+        {QPalette::Window, face, face},
+        {QPalette::Shadow, QColor(0x76, 0x76, 0x76), QColor(0xb1, 0xb1, 0xb1)},
+        {QPalette::Highlight, QColor(0x30, 0x8c, 0xc6), QColor(0x91, 0x91, 0x91)},
+        {QPalette::HighlightedText, white, white},
+        {QPalette::Link, QColor(0x00, 0x00, 0xff), QColor(0x00, 0x00, 0xff)},
+        {QPalette::LinkVisited, QColor(0xff, 0x00, 0xff), QColor(0xff, 0x00, 0xff)},
+        {QPalette::AlternateBase, QColor(0xf7, 0xf7, 0xf7), QColor(0xf7, 0xf7, 0xf7)},
+        {QPalette::ToolTipBase, QColor(0xff, 0xff, 0xdc), QColor(0xff, 0xff, 0xdc)},
+        {QPalette::ToolTipText, black, black},
+        {QPalette::PlaceholderText, QColor(0, 0, 0, 128), QColor(0, 0, 0, 128)},
+    };
+    QPalette palette;
+    for (const Role& r : roles) {
+        palette.setColor(QPalette::Active, r.role, r.normal);
+        palette.setColor(QPalette::Inactive, r.role, r.normal);
+        palette.setColor(QPalette::Disabled, r.role, r.disabled);
+    }
+    return palette;
+}
 
 // The client area paints the form's colour behind its controls.
 class TClientArea : public QWidget {
@@ -198,10 +238,61 @@ void TForm::SetFont(const TFont& font) {
     client_->setFont(ToQFont(font_));
 }
 
+void TForm::SetFaceTest(std::function<bool(TColor face)> readable) {
+    faceReadable_ = std::move(readable);
+    FollowScheme();
+}
+
+void TForm::FollowScheme() {
+    if (!faceReadable_)
+        return;
+    // The scheme's face, as the window shows it while it holds no palette of its own, both while
+    // the window is active and while another one is.
+    const QPalette scheme = QApplication::palette(this);
+    bool light = false;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor face = scheme.color(group, QPalette::Button);
+        light = light || !faceReadable_(RGBColor(face.red(), face.green(), face.blue()));
+    }
+    if (light == lightFace_)
+        return;
+    lightFace_ = light;
+    // Every role is the light palette's, so that the bevels' light and shadow, the bars' arrows
+    // and troughs and the boxes' selection go with the light face. Without a palette of its own
+    // the window follows the scheme again, now and with each change.
+    setPalette(light ? LightPalette() : QPalette());
+}
+
+void TForm::SchemeChanged() {
+    settlePending_ = false;
+    // A desktop theme that hands a running program a new scheme may also give every widget, the
+    // window among them, the scheme's palette as one of its own (qt6ct does): the controls take
+    // their colours from the window again, and the window from the scheme or the face test.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (!w->isWindow() && w->testAttribute(Qt::WA_SetPalette))
+            w->setPalette(QPalette());
+    if (faceReadable_) {
+        setPalette(QPalette());
+        lightFace_ = false;
+        FollowScheme();
+    }
+}
+
 bool TForm::event(QEvent* e) {
     if (e->type() == QEvent::WinIdChange)
         ApplyIconName();
-    return QScrollArea::event(e);
+    const bool handled = QScrollArea::event(e);
+    // The desktop's theme hands the program a new colour scheme, or has changed otherwise. The
+    // window's own palette follows at once; the controls once the theme has reached all of them.
+    if (e->type() == QEvent::ApplicationPaletteChange || e->type() == QEvent::ThemeChange) {
+        FollowScheme();
+        if (!settlePending_) {
+            settlePending_ = true;
+            QMetaObject::invokeMethod(
+                this, [this] { SchemeChanged(); }, Qt::QueuedConnection);
+        }
+    }
+    return handled;
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event) {

@@ -7,10 +7,14 @@
 // It scrolls by its scroll bars only, never by keys. It is laid out left to right in every
 // language. Minimised, and in task lists that show icon
 // names, the window is named after the application's title, whatever its caption.
+// Its controls take their colours from the window, which follows the user's colour scheme, or
+// shows Qt's own light palette where the program's face test finds the scheme's face unreadable;
+// a change of scheme while it is open is followed.
 
 #include <QPointer>
 #include <QScrollArea>
 #include <QWindow>
+#include <functional>
 
 #include "TControl.h"
 #include "TGraphics.h"
@@ -45,6 +49,15 @@ public:
     // against the window's colour scheme, any other colour by its low 24 bits.
     TColor ColorToRGB(TColor color) const;
 
+    // Whether the window's content can be read on a face colour (clBtnFace as a colour scheme
+    // gives it). Where the user's scheme gives a face it cannot be read on, the window and all
+    // its controls take Qt's own light palette instead, the one Qt gives programs where no
+    // desktop theme sets one; the test is asked at once and again whenever the scheme changes.
+    // Without a test the window follows every scheme.
+    void SetFaceTest(std::function<bool(TColor face)> readable);
+    // Whether the window shows Qt's own light palette in place of the scheme's.
+    bool ShowsLightFace() const { return lightFace_; }
+
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,6 +69,10 @@ private:
     void UpdateRange(bool buttonsUp = false);
     // Names the native window after the application for desktops that show icon names.
     void ApplyIconName();
+    // Takes the scheme's palette or Qt's own light one, as the face test says.
+    void FollowScheme();
+    // Once a new scheme has reached every widget: the controls' colours come from the window.
+    void SchemeChanged();
 
     QWidget* client_;
     // The native window watched for the buttons to come up, while the content keeps its size for
@@ -63,4 +80,7 @@ private:
     QPointer<QWindow> watchedWindow_;
     TColor color_ = clBtnFace;
     TFont font_;
+    std::function<bool(TColor face)> faceReadable_;
+    bool lightFace_ = false;
+    bool settlePending_ = false;
 };

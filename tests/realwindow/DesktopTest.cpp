@@ -1,12 +1,14 @@
 // The program in a real window on the desktops users run: on a Wayland desktop (its compositor
 // headless beside the X display, or nested in an X server at scale 2), and with the scale, fonts,
-// double-click time and portal that KDE, GNOME, Xfce and qt6ct hand Qt programs.
+// colour schemes, double-click time and portal that KDE, GNOME, Xfce and qt6ct hand Qt programs.
 
+#include "Contrast.h"
 #include "NestedWayland.h"
 #include "RealWindowFixture.h"
 #include "TempDir.h"
 
 #include <dbus/dbus.h>
+#include <sstream>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -454,6 +456,7 @@ public:
                                      "XDG_CONFIG_HOME=" + Config().string(),
                                      "XDG_CONFIG_DIRS=" + (Dir() / "etc").string(),
                                      "KDEHOME",
+                                     "GTK_THEME",
                                      "QT_QPA_PLATFORMTHEME",
                                      "XDG_CURRENT_DESKTOP"};
         env.insert(env.end(), desktop.begin(), desktop.end());
@@ -487,7 +490,39 @@ std::ostream& operator<<(std::ostream& os, const DesktopFontCase& c) {
     return os << c.name;
 }
 
-class DesktopFont : public RealWindow, public testing::WithParamInterface<DesktopFontCase> {
+// The program on a desktop of the scenario's own: its home with the desktop's settings files, and
+// the settings daemon that GNOME and Xfce run.
+class OnADesktop : public RealWindow {
+protected:
+    // xsettingsd publishing the file's settings on the suite's X server, as a desktop's settings
+    // daemon does; it has done so once it owns the display's settings selection.
+    void StartSettingsDaemon(const std::filesystem::path& file, Process* daemon) {
+        Process::Setup setup;
+        setup.env = {"DISPLAY=" + gServer->Display()};
+        setup.outputFile = (home_.Dir() / "xsettingsd.log").string();
+        std::string error;
+        ASSERT_TRUE(daemon->Start("xsettingsd", {"-c", file.string()}, setup, &error)) << error;
+        PollUntil(kStart, [&] { return SettingsOwner() != None || daemon->Wait(0ms).has_value(); });
+        ASSERT_NE(SettingsOwner(), None) << "xsettingsd published no settings";
+    }
+
+    // Ends the daemon and waits until its settings have left the display.
+    void StopSettingsDaemon(Process* daemon) {
+        if (!daemon->Running())
+            return;
+        daemon->Kill();
+        EXPECT_TRUE(PollUntil(kReact, [&] { return SettingsOwner() == None; }))
+            << "the settings daemon's settings stayed on the display";
+    }
+
+    ::Window SettingsOwner() {
+        return XGetSelectionOwner(x_->Handle(), XInternAtom(x_->Handle(), "_XSETTINGS_S0", False));
+    }
+
+    DesktopHome home_;
+};
+
+class DesktopFont : public OnADesktop, public testing::WithParamInterface<DesktopFontCase> {
 protected:
     // The window with its panel open, started on the case's desktop with that font entry.
     void ShotWith(const std::string& fontEntry, std::optional<Picture>* shot) {
@@ -503,30 +538,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OpenPanel());
         *shot = SettledShot();
         EndProgram();
-        if (daemon.Running()) {
-            daemon.Kill();
-            EXPECT_TRUE(PollUntil(kReact, [&] { return SettingsOwner() == None; }))
-                << "the settings daemon's settings stayed on the display";
-        }
+        StopSettingsDaemon(&daemon);
     }
-
-    // xsettingsd publishing the file's settings on the suite's X server, as a desktop's settings
-    // daemon does; it has done so once it owns the display's settings selection.
-    void StartSettingsDaemon(const std::filesystem::path& file, Process* daemon) {
-        Process::Setup setup;
-        setup.env = {"DISPLAY=" + gServer->Display()};
-        setup.outputFile = (home_.Dir() / "xsettingsd.log").string();
-        std::string error;
-        ASSERT_TRUE(daemon->Start("xsettingsd", {"-c", file.string()}, setup, &error)) << error;
-        PollUntil(kStart, [&] { return SettingsOwner() != None || daemon->Wait(0ms).has_value(); });
-        ASSERT_NE(SettingsOwner(), None) << "xsettingsd published no settings";
-    }
-
-    ::Window SettingsOwner() {
-        return XGetSelectionOwner(x_->Handle(), XInternAtom(x_->Handle(), "_XSETTINGS_S0", False));
-    }
-
-    DesktopHome home_;
 };
 
 TEST_P(DesktopFont, LeavesTheWindowsTextsAsLaidOut) {
@@ -589,6 +602,188 @@ INSTANTIATE_TEST_SUITE_P(Settings, DesktopFont, testing::ValuesIn(kDesktopFontCa
                          [](const testing::TestParamInfo<DesktopFontCase>& p) {
                              return std::string(p.param.name);
                          });
+
+// The colour schemes users pick, dark and light, through the channels their desktops hand them to
+// Qt programs: qt6ct's settings file; GTK's dark Adwaita through Qt's GTK theme, asked for in the
+// environment, in GTK's settings file or by GNOME's settings daemon; and KDE's Breeze Dark colours,
+// which Qt's KDE theme reads from KDE's settings. On a face that black
+// captions cannot be read on, the window shows the very pixels it shows where no theme sets a
+// scheme; on any other it takes the scheme's face. Either way every caption drawn in black, the
+// test text and the boxes' values stand at least 4.5 : 1 against what is drawn behind them (the
+// heading's aqua and the author line's yellow, laid out for the light face, aside, as are the gray
+// captions of the value rows, which no face gives 4.5 : 1: gray on white is 3.9 : 1).
+struct DesktopSchemeCase {
+    const char* name;
+    std::vector<std::string> env; // the desktop's, besides its home
+    const char* file;             // under XDG_CONFIG_HOME, or none
+    std::string settings;         // the file's text
+    Channel channel;              // read by the program, or published by a settings daemon
+    std::optional<Rgb> face;      // the scheme's face where the window shows it; none: Qt's own
+};
+
+std::ostream& operator<<(std::ostream& os, const DesktopSchemeCase& c) {
+    return os << c.name;
+}
+
+// qt6ct's settings with one of its own colour schemes.
+std::string Qt6ctScheme(const std::string& scheme) {
+    return "[Appearance]\ncolor_scheme_path=/usr/share/qt6ct/colors/" + scheme +
+           ".conf\ncustom_palette=true\nstyle=Fusion\n";
+}
+
+// The places of the window's black texts with the panel open, in the client area.
+const struct {
+    const char* what;
+    Rect area;
+} kBlackTexts[] = {
+    {"test text", kLabTest},
+    {"Liga Seletor", {12, 92, 82, 12}},
+    {"first credit line", {10, 235, 150, 14}},
+    {"second credit line", {10, 250, 130, 14}},
+    {"OK!", InPanel(Rect{12, 97, 32, 16})},
+    {"red box", InPanel(Rect{126, 29, 24, 12})},
+    {"green box", InPanel(Rect{126, 44, 24, 12})},
+    {"blue box", InPanel(Rect{126, 59, 24, 12})},
+    {"title bar's caption, white on teal", InPanel(Rect{21, 6, 120, 13})},
+};
+
+// The contrast of the pixel that stands out most from an area's most common colour.
+double Legibility(const Picture& shot, Rect area, Rgb* background) {
+    const auto colour = [](Rgb c) { return RGBColor(c.r, c.g, c.b); };
+    *background = ReadText(shot, area, kBlack, kWhite).mostCommon;
+    double best = 1;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x)
+            best = std::max(best, ContrastRatio(colour(*background), colour(shot.At(x, y))));
+    return best;
+}
+
+// Every black text of the shot stands out from what lies behind it.
+void ExpectBlackTextsReadable(const Picture& shot) {
+    for (const auto& text : kBlackTexts) {
+        Rgb background;
+        EXPECT_GE(Legibility(shot, text.area, &background), 4.5) << text.what << " on " << background;
+    }
+}
+
+// The first pixel where two shots of the window differ, and how many do.
+std::string Difference(const Picture& a, const Picture& b) {
+    int differing = 0;
+    Point first{-1, -1};
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.At(x, y) != b.At(x, y) && differing++ == 0)
+                first = {x, y};
+    std::ostringstream out;
+    out << differing << " pixels differ, the first at " << first;
+    return differing == 0 ? std::string() : out.str();
+}
+
+class DesktopScheme : public OnADesktop, public testing::WithParamInterface<DesktopSchemeCase> {
+protected:
+    // The window with its panel open, on the scenario's home with the desktop's settings.
+    Picture ShotOn(const std::vector<std::string>& desktop) {
+        EndProgram();
+        StartProgram(home_.Environment(desktop));
+        if (HasFatalFailure())
+            return Shot();
+        OpenPanel();
+        return SettledShot();
+    }
+};
+
+TEST_P(DesktopScheme, KeepsEveryBlackTextReadable) {
+    const DesktopSchemeCase& c = GetParam();
+    std::string error;
+    ASSERT_TRUE(home_.Make(&error)) << error;
+    const Picture plain = ShotOn({});
+    ASSERT_FALSE(HasFatalFailure());
+    Process daemon;
+    if (c.file != nullptr) {
+        const std::filesystem::path file = home_.Write(c.file, c.settings);
+        if (c.channel == Channel::SettingsDaemon) {
+            ASSERT_NO_FATAL_FAILURE(StartSettingsDaemon(file, &daemon));
+        }
+    }
+    const Picture shot = ShotOn(c.env);
+    ASSERT_FALSE(HasFatalFailure());
+    if (c.face) {
+        EXPECT_EQ(shot.At(kBlank), *c.face) << "the window's face";
+        EXPECT_EQ(shot.At(kLabTest.x + kLabTest.width - 1, kLabTest.y), *c.face)
+            << "the test text's background";
+        EXPECT_EQ(shot.At(InPanel(Point{297, 12})), *c.face) << "the panel's face beside its title bar";
+        EXPECT_EQ(shot.At(InPanel(Point{180, 80})), *c.face) << "the panel's face below its bars";
+    } else {
+        EXPECT_EQ(Difference(shot, plain), "")
+            << "the window differs from the one drawn where no theme sets a scheme";
+    }
+    ExpectBlackTextsReadable(shot);
+    EndProgram();
+    StopSettingsDaemon(&daemon);
+}
+
+const std::vector<std::string> kGtk{"QT_QPA_PLATFORMTHEME=gtk3"};
+const DesktopSchemeCase kDesktopSchemeCases[] = {
+    {"Qt6ctDarker", kQt6ct, "qt6ct/qt6ct.conf", Qt6ctScheme("darker"), kFile, std::nullopt},
+    {"GtkAdwaitaDarkInTheEnvironment",
+     {"QT_QPA_PLATFORMTHEME=gtk3", "GTK_THEME=Adwaita:dark"},
+     nullptr,
+     "",
+     kFile,
+     std::nullopt},
+    {"GtkPreferDarkInGtksSettings", kGtk, "gtk-3.0/settings.ini",
+     "[Settings]\ngtk-application-prefer-dark-theme=1\n", kFile, std::nullopt},
+    {"GnomeAdwaitaDarkFromTheSettingsDaemon",
+     {"QT_QPA_PLATFORMTHEME=gtk3", "XDG_CURRENT_DESKTOP=GNOME"},
+     "xsettingsd.conf",
+     "Net/ThemeName \"Adwaita-dark\"\n",
+     Channel::SettingsDaemon,
+     std::nullopt},
+    {"KdeBreezeDark", kKde, "kdeglobals",
+     "[Colors:Button]\nBackgroundNormal=49,54,59\nForegroundNormal=252,252,252\n"
+     "[Colors:Window]\nBackgroundNormal=42,46,50\nForegroundNormal=252,252,252\n"
+     "[Colors:View]\nBackgroundNormal=27,30,32\nForegroundNormal=252,252,252\n",
+     kFile, std::nullopt},
+    {"Qt6ctSand", kQt6ct, "qt6ct/qt6ct.conf", Qt6ctScheme("sand"), kFile, Rgb{255, 255, 220}},
+    {"Qt6ctDuskMidGray", kQt6ct, "qt6ct/qt6ct.conf", Qt6ctScheme("dusk"), kFile, Rgb{127, 127, 127}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Schemes, DesktopScheme, testing::ValuesIn(kDesktopSchemeCases),
+                         [](const testing::TestParamInfo<DesktopSchemeCase>& p) {
+                             return std::string(p.param.name);
+                         });
+
+// The user picks another scheme in qt6ct while the window is open, a dark one and then the light
+// one again: the window follows both ways, its panel open, as if it had started on each. (qt6ct
+// reads its settings again a few seconds after its folder changes, as its tool's saving changes it.)
+TEST_F(OnADesktop, FollowsASchemeChangeWhileOpen) {
+    std::string error;
+    ASSERT_TRUE(home_.Make(&error)) << error;
+    EndProgram();
+    ASSERT_NO_FATAL_FAILURE(StartProgram(home_.Environment({})));
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    const Picture plain = SettledShot();
+    EndProgram();
+
+    const auto pick = [&](const std::string& scheme) {
+        const std::filesystem::path saved = home_.Write("qt6ct/qt6ct.conf.new", Qt6ctScheme(scheme));
+        std::filesystem::rename(saved, saved.parent_path() / "qt6ct.conf");
+    };
+    pick("sand");
+    ASSERT_NO_FATAL_FAILURE(StartProgram(home_.Environment(kQt6ct)));
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    const Picture sand = SettledShot();
+    ASSERT_EQ(sand.At(kBlank), (Rgb{255, 255, 220}));
+
+    constexpr auto kReread = 15s;
+    pick("darker");
+    EXPECT_TRUE(PollUntil(kReread, [&] { return Shot() == plain; }))
+        << "on the dark scheme: " << Difference(SettledShot(), plain);
+    ExpectBlackTextsReadable(Shot());
+    pick("sand");
+    EXPECT_TRUE(PollUntil(kReread, [&] { return Shot() == sand; }))
+        << "back on the light scheme: " << Difference(SettledShot(), sand);
+}
 
 // Clicks in quick succession on the bars' arrows and troughs and on the swap button: the window
 // system makes the second press of each pair a double click, and each press is a click all the

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ToolkitFixture.h"
@@ -202,6 +203,51 @@ TEST_F(EditTest, BoxHasAOnePixelBlackBorder) {
     const QRgb base = edit1->palette().color(QPalette::Base).rgb();
     for (const QPoint p : {QPoint(1, 1), QPoint(w - 2, 1), QPoint(1, h - 2), QPoint(w - 2, h - 2)})
         EXPECT_EQ(look.pixel(p), base) << p.x() << "," << p.y();
+}
+
+// A dark scheme, as a desktop theme hands it to the program.
+QPalette DarkScheme() {
+    QPalette scheme(QColor(0x32, 0x32, 0x32), QColor(0x32, 0x32, 0x32));
+    scheme.setColor(QPalette::Base, QColor(0x24, 0x24, 0x24));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        scheme.setColor(role, QColor(0xf0, 0xf0, 0xf0));
+    return scheme;
+}
+
+// Text in a fixed colour stands on white in every scheme, also when a theme gives the box the
+// scheme's palette as one of its own (qt6ct does on a change); text in a system colour is the
+// scheme's own text on the scheme's own text background, and follows a change of scheme.
+TEST_F(EditTest, BoxTextStaysReadableWhateverPaletteTheBoxIsGiven) {
+    const QPalette was = QGuiApplication::palette();
+    struct Restore {
+        QPalette palette;
+        ~Restore() { QApplication::setPalette(palette); }
+    } restore{was};
+    edit1->SetFont({QStringLiteral("Arial"), 9, TFontStyle::fsBold, clBlack});
+    edit2->SetFont(TFont{});
+    QApplication::setPalette(DarkScheme());
+    edit1->setPalette(DarkScheme());
+    // Qt hands the application's new palette to its widgets from the event loop.
+    QCoreApplication::processEvents();
+    for (const auto& [box, text, base] :
+         {std::tuple{edit1, QColor(Qt::black), QColor(Qt::white)},
+          std::tuple{edit2, QColor(0xf0, 0xf0, 0xf0), QColor(0x24, 0x24, 0x24)}}) {
+        SCOPED_TRACE(box == edit1 ? "fixed colour" : "system colour");
+        EXPECT_EQ(box->palette().color(QPalette::Text), text);
+        EXPECT_EQ(box->palette().color(QPalette::Base), base);
+        box->SetText(QStringLiteral("128"));
+        const QImage shown = box->grab().toImage();
+        EXPECT_EQ(shown.pixelColor(1, 1), base) << "just inside the border";
+        // Smoothed text: its stems come close to the text's colour.
+        int ink = 0;
+        for (int y = 1; y < shown.height() - 1; ++y)
+            for (int x = 1; x < shown.width() - 1; ++x) {
+                const QColor p = shown.pixelColor(x, y);
+                ink += std::abs(p.red() - text.red()) < 40 && std::abs(p.green() - text.green()) < 40 &&
+                       std::abs(p.blue() - text.blue()) < 40;
+            }
+        EXPECT_GT(ink, 5) << "pixels of the text's colour";
+    }
 }
 
 // A box built in its font looks exactly like one given that font afterwards, its colour
