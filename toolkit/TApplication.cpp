@@ -178,13 +178,7 @@ void StartHandler(QtMsgType type, const QMessageLogContext& context, const QStri
                              context.function ? context.function : "", context.line, text});
 }
 
-// The layout is in pixels and is drawn exactly as stored, whatever the screen's resolution; Qt
-// would otherwise scale the whole window on a high-resolution display.
 std::unique_ptr<QApplication> MakeQtApplication() {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    // Qt still honours the scale factors that a desktop exports for a high-resolution screen.
-    qunsetenv("QT_SCALE_FACTOR");
-    qunsetenv("QT_SCREEN_SCALE_FACTORS");
     // The desktop portal's theme (under any of its names) adds the portal's file dialogs and hands
     // everything else to the desktop's own theme. The program opens no files, and that theme's
     // start asks the portal a question and waits for the answer, up to 25 s when the portal hangs:

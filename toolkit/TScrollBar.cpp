@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFocusEvent>
+#include <QImage>
+#include <QPainter>
+#include <QImage>
+#include <QPainter>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -15,6 +19,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
+#include <cmath>
 #include <functional>
 
 #include "ScrollArrow.h"
@@ -32,6 +38,25 @@ public:
                             const QWidget* w) const override {
         const auto* bar = dynamic_cast<const TScrollBar*>(w);
         const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(opt);
+        const qreal scale = p->device()->devicePixelRatio();
+        if (cc == CC_ScrollBar && bar && !unscaled_ && scale > 1 && scale == std::floor(scale)) {
+            // At a whole scale the bar is its 1x drawing with each pixel a block of device
+            // pixels: the base style draws its bevels with lines of a one-pixel pen and its trough
+            // in a pattern of device pixels, which would leave edges one device pixel wide and a
+            // finer dither.
+            QImage unscaled(opt->rect.size(), QImage::Format_RGB32);
+            QPainter at1x(&unscaled);
+            at1x.translate(-opt->rect.topLeft());
+            unscaled_ = true;
+            drawComplexControl(cc, opt, &at1x, w);
+            unscaled_ = false;
+            at1x.end();
+            p->save();
+            p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+            p->drawImage(opt->rect, unscaled);
+            p->restore();
+            return;
+        }
         if (cc != CC_ScrollBar || !bar || !slider || bar->painting_.isEmpty()) {
             QProxyStyle::drawComplexControl(cc, opt, p, w);
             return;
@@ -91,6 +116,7 @@ public:
 
 private:
     mutable bool faceOnly_ = false; // an arrow button's face is being drawn, without its arrow
+    mutable bool unscaled_ = false; // a bar is being drawn at one device pixel a pixel
 };
 
 // An event that shows the held button up although its release never arrived ends the action as

@@ -1,0 +1,240 @@
+// The program on a desktop with a scale, as a high-resolution screen has: by the resolution a
+// desktop publishes in the X resources (GNOME, Xfce) and by Qt's scale variables (KDE), at a whole
+// factor and at a fractional one. The layout keeps its logical pixels; the screen shows each of
+// them on the device pixels Qt maps it onto, and every click takes the stored pixel drawn under
+// the pointer.
+
+#include "RealWindowFixture.h"
+
+#include "ColorState.h"
+
+#include <sstream>
+
+namespace realwindow {
+namespace {
+
+struct ScaleCase {
+    const char* name;
+    const char* resources; // the root window's X resources while the program starts
+    std::vector<std::string> env;
+    double scale;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const ScaleCase kScaleCases[] = {
+    {"QtScaleFactor2", "", {"QT_SCALE_FACTOR=2"}, 2},
+    {"Resources192Dpi", "Xft.dpi:\t192\n", {}, 2},
+    {"QtScreenScaleFactors2", "", {"QT_SCREEN_SCALE_FACTORS=2"}, 2},
+    {"QtScaleFactor1_5", "", {"QT_SCALE_FACTOR=1.5"}, 1.5},
+    {"Resources144Dpi", "Xft.dpi:\t144\n", {}, 1.5},
+};
+
+// Places in the window's logical pixels: the panel's pictures, each inside a lowered frame.
+constexpr Rect kPalette{kPanelAt.x + 11, kPanelAt.y + 25, 64, 64};
+constexpr Rect kSpectrum{kPanelAt.x + 231, kPanelAt.y + 25, 64, 64};
+constexpr Rect kGrayRamp{kPanelAt.x + 135, kPanelAt.y + 89, 84, 8};
+
+// The panel's texts, relative to the panel: drawn at the device's resolution, so no enlargement
+// of the 1x window. Each is the inside of its control, so that bevels and frames still count.
+constexpr Rect kPanelTexts[] = {
+    {20, 5, 276, 15},                                     // the title bar
+    {78, 28, 43, 16},  {78, 43, 43, 16},  {78, 58, 43, 16}, // the value captions
+    {127, 30, 22, 10}, {127, 45, 22, 10}, {127, 60, 22, 10}, // the boxes' insides
+    {12, 97, 32, 16},                                     // OK's caption
+};
+
+class ScaledDesktop : public RealWindow, public testing::WithParamInterface<ScaleCase> {
+protected:
+    // A server of the scenario's own, large enough for the window at twice its size.
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(server_.Start(1600, 1000, &error)) << error;
+        ASSERT_TRUE(session_.Open(server_.Display())) << "cannot connect to " << server_.Display();
+        x_ = &session_;
+        display_ = server_.Display();
+        parking_ = {1590, 990};
+        Park();
+    }
+
+    void TearDown() override {
+        RealWindow::TearDown();
+        x_ = nullptr;
+    }
+
+    void StartScaled() {
+        const ScaleCase& c = GetParam();
+        x_->SetResources(c.resources);
+        scale_ = c.scale;
+        ASSERT_NO_FATAL_FAILURE(StartProgram(c.env));
+    }
+
+    // The device pixels of a logical rectangle of the window, as Qt's painter fills it.
+    Rect DeviceRect(Rect r) const {
+        const Point from = Device(Point{r.x, r.y});
+        return {from.x, from.y, Device(r.x + r.width) - from.x, Device(r.y + r.height) - from.y};
+    }
+
+    // The logical pixel that device pixel d shows: the one whose device span holds it.
+    int LogicalAt(int d) const {
+        int x = static_cast<int>(std::floor(d / scale_));
+        while (Device(x + 1) <= d)
+            ++x;
+        while (Device(x) > d)
+            --x;
+        return x;
+    }
+
+    // Where a picture of the layout departs from its stored pixels: each device pixel of its
+    // place must show the stored pixel its logical pixel shows (a stretched picture's pixel as
+    // the layout enlarges it: logical pixel x shows stored pixel x * stored width / width).
+    std::string PictureOff(const Picture& shot, Rect place, const QImage& stored) const {
+        const Rect device = DeviceRect(place);
+        for (int dy = device.y; dy < device.y + device.height; ++dy)
+            for (int dx = device.x; dx < device.x + device.width; ++dx) {
+                const int x = (LogicalAt(dx) - place.x) * stored.width() / place.width;
+                const int y = (LogicalAt(dy) - place.y) * stored.height() / place.height;
+                const QRgb s = stored.pixel(x, y);
+                const Rgb want{qRed(s), qGreen(s), qBlue(s)};
+                if (shot.At(dx, dy) != want) {
+                    std::ostringstream os;
+                    os << "device pixel " << Point{dx, dy} << " shows " << shot.At(dx, dy) << ", the stored pixel "
+                       << Point{x, y} << " is " << want;
+                    return os.str();
+                }
+            }
+        return {};
+    }
+
+    // The ink swatch's colour once it has become want.
+    Rgb InkAt(Rgb want) { return SeenAt(InPanel(kInkInside), want); }
+
+    // Clicks exactly this device pixel of the window.
+    void ClickDevice(Point device) {
+        x_->MoveTo(Point{area_.x, area_.y} + device);
+        x_->Press(kLeft);
+        x_->Release(kLeft);
+        Park();
+    }
+
+private:
+    VirtualServer server_;
+    XSession session_;
+};
+
+// The window's client area is the layout's size at the scale, as Qt rounds it; the panel's
+// pictures fill the device pixels of their logical places with their stored pixels, each stored
+// pixel a whole block at a whole factor, never smoothed.
+TEST_P(ScaledDesktop, DrawsEveryPictureOnItsDevicePixels) {
+    ASSERT_NO_FATAL_FAILURE(StartScaled());
+    EXPECT_EQ((Point{area_.width, area_.height}), (GetParam().scale == 2 ? Point{1018, 546} : Point{764, 410}));
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    const Picture shot = SettledShot();
+    EXPECT_EQ(PictureOff(shot, kPalette, PalettePicture()), "");
+    EXPECT_EQ(PictureOff(shot, kSpectrum, SpectrumPicture()), "");
+    EXPECT_EQ(PictureOff(shot, kGrayRamp, GrayRampPicture()), "");
+}
+
+// At a whole factor the panel is the 1x panel with every pixel an n x n block: pictures, glyphs,
+// arrows, bevels and frames n device pixels wide, every control on the device rectangle of its
+// logical one. Only the texts are drawn afresh, at the device's resolution.
+TEST_P(ScaledDesktop, AtAWholeFactorThePanelIsThe1xPanelEnlarged) {
+    if (GetParam().scale != 2)
+        GTEST_SKIP() << "a fractional factor draws what Qt's painter gives";
+    ASSERT_NO_FATAL_FAILURE(StartProgram({}));
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    const Picture plain = SettledShot();
+    EndProgram();
+    ASSERT_NO_FATAL_FAILURE(StartScaled());
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    const Picture shot = SettledShot();
+    const int n = 2;
+    auto isText = [](Point p) {
+        return std::any_of(std::begin(kPanelTexts), std::end(kPanelTexts), [&](Rect r) {
+            return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
+        });
+    };
+    int differing = 0;
+    Point first{-1, -1};
+    for (int y = 0; y < kPanel.height * n; ++y)
+        for (int x = 0; x < kPanel.width * n; ++x) {
+            const Point logical{x / n, y / n};
+            if (isText(logical))
+                continue;
+            const Rgb want = plain.At(kPanelAt + logical);
+            if (shot.At(Device(kPanelAt) + Point{x, y}) != want && differing++ == 0)
+                first = logical;
+            if (getenv("DBG") && shot.At(Device(kPanelAt) + Point{x, y}) != want && (x%2==0) && (y%2==0)) std::cerr << "D " << logical << " " << Point{x,y} << " " << shot.At(Device(kPanelAt) + Point{x, y}) << " " << want << "\n";
+        }
+    EXPECT_EQ(differing, 0) << "device pixels differ from the 1x panel enlarged, the first in the panel's logical pixel "
+                            << first;
+}
+
+// Each palette cell, clicked near its corners at the last device pixel of a logical pixel (where a
+// rounded position would take the pixel beside), picks the cell's stored colour (the palette
+// shows each a little brighter); each sampled spectrum
+// pixel, clicked at its last device pixel, picks the colour drawn there, which is the stored one.
+TEST_P(ScaledDesktop, EveryClickTakesTheStoredPixelUnderThePointer) {
+    ASSERT_NO_FATAL_FAILURE(StartScaled());
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    const Picture shot = SettledShot();
+    auto lastDevice = [&](Point logical) { return Device(logical + Point{1, 1}) - Point{1, 1}; };
+    auto pick = [&](Point logical, Rgb want, const char* what, bool drawn) {
+        const Point device = lastDevice(logical);
+        if (drawn) {
+            EXPECT_EQ(shot.At(device), want) << what << " " << logical << " is drawn otherwise at " << device;
+        }
+        ClickDevice(device);
+        EXPECT_EQ(InkAt(want), want) << what << " " << logical << " clicked at device pixel " << device;
+    };
+    for (int cell = 0; cell < 16; ++cell) {
+        const Point corner{kPalette.x + cell % 4 * 16, kPalette.y + cell / 4 * 16};
+        const TColor stored = TabBas[static_cast<std::size_t>(cell)];
+        const Rgb want{RedOf(stored), GreenOf(stored), BlueOf(stored)};
+        // Near the cell's first and last pixels, inside the grid's lines that the enlargement
+        // of the palette draws two pixels wide.
+        pick(corner + Point{2, 2}, want, "palette cell at", false);
+        pick(corner + Point{13, 13}, want, "palette cell at", false);
+    }
+    const QImage spectrum = SpectrumPicture();
+    for (const Point s : {Point{0, 0}, Point{1, 1}, Point{8, 9}, Point{21, 40}, Point{32, 33}, Point{62, 5},
+                          Point{5, 63}, Point{63, 62}}) {
+        const QRgb c = spectrum.pixel(s.x, s.y);
+        pick(Point{kSpectrum.x + s.x, kSpectrum.y + s.y}, Rgb{qRed(c), qGreen(c), qBlue(c)}, "spectrum pixel", true);
+    }
+}
+
+// The panel's title-bar drag follows the pointer in device pixels: a drag of 40 x 30 logical
+// pixels, made on the screen as n times that, leaves the panel's pixels as they were, moved on the
+// screen by the drag.
+TEST_P(ScaledDesktop, TheTitleBarDragMovesThePanelByThePointersDevicePixels) {
+    ASSERT_NO_FATAL_FAILURE(StartScaled());
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    const Rect panel = DeviceRect({kPanelAt.x, kPanelAt.y, kPanel.width, kPanel.height});
+    const Picture before = ShotOf({area_.x + panel.x, area_.y + panel.y, panel.width, panel.height});
+    const Point grab = Device(kPanelAt + Point{150, 10});
+    const Point move{Device(40), Device(30)};
+    x_->MoveTo(Point{area_.x, area_.y} + grab);
+    x_->Press(kLeft);
+    for (int step = 1; step <= 4; ++step) {
+        x_->MoveTo(Point{area_.x, area_.y} + grab + Point{move.x * step / 4, move.y * step / 4});
+        PauseBriefly();
+    }
+    x_->Release(kLeft);
+    Park();
+    const Rect moved = DeviceRect({kPanelAt.x + 40, kPanelAt.y + 30, kPanel.width, kPanel.height});
+    EXPECT_TRUE(PollUntil(kReact, [&] {
+        return ShotOf({area_.x + moved.x, area_.y + moved.y, moved.width, moved.height}) == before;
+    })) << "the panel is not its pixels moved by " << move << " device pixels";
+    auto ppm = [](const Picture& pic, const char* f) { std::ofstream o(f); o << "P3\n" << pic.Width() << " " << pic.Height() << "\n255\n"; for (int y=0;y<pic.Height();++y) for(int x=0;x<pic.Width();++x) o << pic.At(x,y).r << " " << pic.At(x,y).g << " " << pic.At(x,y).b << "\n"; };
+    if (getenv("DBG")) { ppm(before, "/tmp/before.ppm"); ppm(Shot(), "/tmp/after.ppm"); }
+    if (getenv("DBG")) { const Picture all = Shot(); for (int oy=-6; oy<=100; ++oy) for (int ox=-6; ox<=100; ++ox) { int bad=0; for (int y=0;y<before.Height() && bad==0;y+=3) for (int x=0;x<before.Width();x+=3) if (all.At(panel.x+ox+x, panel.y+oy+y)!=before.At(x,y)) {bad=1;break;} if(!bad) std::cerr << "FOUND " << ox << "," << oy << "\n"; } }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ScaledDesktop, testing::ValuesIn(kScaleCases),
+                         [](const testing::TestParamInfo<ScaleCase>& p) { return std::string(p.param.name); });
+
+} // namespace
+} // namespace realwindow
