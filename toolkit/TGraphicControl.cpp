@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <QRegion>
 #include <QWidget>
-#include <QtMath>
 #include <QWindow>
+#include <QtMath>
 #include <algorithm>
 #include <optional>
 

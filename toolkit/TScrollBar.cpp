@@ -4,12 +4,10 @@
 #include <QCursor>
 #include <QFocusEvent>
 #include <QImage>
-#include <QPainter>
-#include <QImage>
-#include <QPainter>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyle>
@@ -19,7 +17,6 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
-#include <cmath>
 #include <cmath>
 #include <functional>
 
@@ -39,7 +36,8 @@ public:
         const auto* bar = dynamic_cast<const TScrollBar*>(w);
         const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(opt);
         const qreal scale = p->device()->devicePixelRatio();
-        if (cc == CC_ScrollBar && bar && !unscaled_ && scale > 1 && scale == std::floor(scale)) {
+        if (cc == CC_ScrollBar && qobject_cast<const QScrollBar*>(w) && !unscaled_ && scale > 1 &&
+            scale == std::floor(scale)) {
             // At a whole scale the bar is its 1x drawing with each pixel a block of device
             // pixels: the base style draws its bevels with lines of a one-pixel pen and its trough
             // in a pattern of device pixels, which would leave edges one device pixel wide and a
@@ -119,6 +117,17 @@ private:
     mutable bool unscaled_ = false; // a bar is being drawn at one device pixel a pixel
 };
 
+void UseBarStyle(QScrollBar* bar) {
+    static QPointer<TScrollBar::PartialStyle> partial;
+    if (!partial) {
+        // Over a fresh instance of the application's style (without one Qt would pick its own
+        // default style).
+        partial = new TScrollBar::PartialStyle(QStyleFactory::create(QApplication::style()->name()));
+        partial->setParent(QCoreApplication::instance());
+    }
+    bar->setStyle(partial);
+}
+
 // An event that shows the held button up although its release never arrived ends the action as
 // that release would have, so that a held arrow or trough stops stepping.
 TScrollBar::TScrollBar(QWidget* parent)
@@ -126,14 +135,7 @@ TScrollBar::TScrollBar(QWidget* parent)
           if (!(down & held_))
               ReleaseLost();
       }) {
-    static QPointer<PartialStyle> partial;
-    if (!partial) {
-        // Over a fresh instance of the application's style (without one Qt would pick its own
-        // default style).
-        partial = new PartialStyle(QStyleFactory::create(QApplication::style()->name()));
-        partial->setParent(QCoreApplication::instance());
-    }
-    setStyle(partial);
+    UseBarStyle(this);
     setOrientation(Qt::Horizontal);
     setFocusPolicy(Qt::StrongFocus);
     // Qt's context menu would move the bar without a scroll action ("Scroll here" sets the value

@@ -324,7 +324,7 @@ protected:
     std::optional<XSession::Window> window_;
     std::optional<int> exitStatus_;
     Rect area_;
-    double scale_ = 1; // device pixels to a logical pixel, as the scenario has the desktop set
+    double scale_ = 1;         // device pixels to a logical pixel, as the scenario has the desktop set
     Point parking_{1000, 740}; // off the window, in screen pixels
 };
 

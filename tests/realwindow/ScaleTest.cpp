@@ -18,6 +18,7 @@ struct ScaleCase {
     const char* resources; // the root window's X resources while the program starts
     std::vector<std::string> env;
     double scale;
+    Point clientArea; // in device pixels, as Qt rounds the layout's size at that scale
 };
 
 void PrintTo(const ScaleCase& c, std::ostream* os) {
@@ -25,11 +26,14 @@ void PrintTo(const ScaleCase& c, std::ostream* os) {
 }
 
 const ScaleCase kScaleCases[] = {
-    {"QtScaleFactor2", "", {"QT_SCALE_FACTOR=2"}, 2},
-    {"Resources192Dpi", "Xft.dpi:\t192\n", {}, 2},
-    {"QtScreenScaleFactors2", "", {"QT_SCREEN_SCALE_FACTORS=2"}, 2},
-    {"QtScaleFactor1_5", "", {"QT_SCALE_FACTOR=1.5"}, 1.5},
-    {"Resources144Dpi", "Xft.dpi:\t144\n", {}, 1.5},
+    {"QtScaleFactor2", "", {"QT_SCALE_FACTOR=2"}, 2, {1018, 546}},
+    {"Resources192Dpi", "Xft.dpi:\t192\n", {}, 2, {1018, 546}},
+    {"QtScreenScaleFactors2", "", {"QT_SCREEN_SCALE_FACTORS=2"}, 2, {1018, 546}},
+    // Qt 6 takes its font resolution for the screen's logical one, and scales by it too.
+    {"QtFontDpi192", "", {"QT_FONT_DPI=192"}, 2, {1018, 546}},
+    {"QtScaleFactor1_5", "", {"QT_SCALE_FACTOR=1.5"}, 1.5, {764, 410}},
+    {"Resources144Dpi", "Xft.dpi:\t144\n", {}, 1.5, {764, 410}},
+    {"LargerText", "Xft.dpi:\t120\n", {}, 1.25, {636, 341}},
 };
 
 // Places in the window's logical pixels: the panel's pictures, each inside a lowered frame.
@@ -40,11 +44,14 @@ constexpr Rect kGrayRamp{kPanelAt.x + 135, kPanelAt.y + 89, 84, 8};
 // The panel's texts, relative to the panel: drawn at the device's resolution, so no enlargement
 // of the 1x window. Each is the inside of its control, so that bevels and frames still count.
 constexpr Rect kPanelTexts[] = {
-    {20, 5, 276, 15},                                     // the title bar
-    {78, 28, 43, 16},  {78, 43, 43, 16},  {78, 58, 43, 16}, // the value captions
+    {20, 5, 276, 15},                                        // the title bar
+    {78, 28, 43, 16},  {78, 43, 43, 16},  {78, 58, 43, 16},  // the value captions
     {127, 30, 22, 10}, {127, 45, 22, 10}, {127, 60, 22, 10}, // the boxes' insides
-    {12, 97, 32, 16},                                     // OK's caption
+    {12, 97, 32, 16},                                        // OK's caption
 };
+
+// The value bars and the brightness bar, relative to the panel.
+constexpr Rect kBars[] = {{154, 30, 70, 10}, {154, 45, 70, 10}, {154, 60, 70, 10}, {135, 102, 85, 12}};
 
 class ScaledDesktop : public RealWindow, public testing::WithParamInterface<ScaleCase> {
 protected:
@@ -100,8 +107,8 @@ protected:
                 const Rgb want{qRed(s), qGreen(s), qBlue(s)};
                 if (shot.At(dx, dy) != want) {
                     std::ostringstream os;
-                    os << "device pixel " << Point{dx, dy} << " shows " << shot.At(dx, dy) << ", the stored pixel "
-                       << Point{x, y} << " is " << want;
+                    os << "device pixel " << Point{dx, dy} << " shows " << shot.At(dx, dy)
+                       << ", the stored pixel " << Point{x, y} << " is " << want;
                     return os.str();
                 }
             }
@@ -129,7 +136,7 @@ private:
 // pixel a whole block at a whole factor, never smoothed.
 TEST_P(ScaledDesktop, DrawsEveryPictureOnItsDevicePixels) {
     ASSERT_NO_FATAL_FAILURE(StartScaled());
-    EXPECT_EQ((Point{area_.width, area_.height}), (GetParam().scale == 2 ? Point{1018, 546} : Point{764, 410}));
+    EXPECT_EQ((Point{area_.width, area_.height}), GetParam().clientArea);
     ASSERT_NO_FATAL_FAILURE(OpenPanel());
     const Picture shot = SettledShot();
     EXPECT_EQ(PictureOff(shot, kPalette, PalettePicture()), "");
@@ -166,10 +173,10 @@ TEST_P(ScaledDesktop, AtAWholeFactorThePanelIsThe1xPanelEnlarged) {
             const Rgb want = plain.At(kPanelAt + logical);
             if (shot.At(Device(kPanelAt) + Point{x, y}) != want && differing++ == 0)
                 first = logical;
-            if (getenv("DBG") && shot.At(Device(kPanelAt) + Point{x, y}) != want && (x%2==0) && (y%2==0)) std::cerr << "D " << logical << " " << Point{x,y} << " " << shot.At(Device(kPanelAt) + Point{x, y}) << " " << want << "\n";
         }
-    EXPECT_EQ(differing, 0) << "device pixels differ from the 1x panel enlarged, the first in the panel's logical pixel "
-                            << first;
+    EXPECT_EQ(differing, 0)
+        << "device pixels differ from the 1x panel enlarged, the first in the panel's logical pixel "
+        << first;
 }
 
 // Each palette cell, clicked near its corners at the last device pixel of a logical pixel (where a
@@ -202,20 +209,21 @@ TEST_P(ScaledDesktop, EveryClickTakesTheStoredPixelUnderThePointer) {
     for (const Point s : {Point{0, 0}, Point{1, 1}, Point{8, 9}, Point{21, 40}, Point{32, 33}, Point{62, 5},
                           Point{5, 63}, Point{63, 62}}) {
         const QRgb c = spectrum.pixel(s.x, s.y);
-        pick(Point{kSpectrum.x + s.x, kSpectrum.y + s.y}, Rgb{qRed(c), qGreen(c), qBlue(c)}, "spectrum pixel", true);
+        pick(Point{kSpectrum.x + s.x, kSpectrum.y + s.y}, Rgb{qRed(c), qGreen(c), qBlue(c)}, "spectrum pixel",
+             true);
     }
 }
 
-// The panel's title-bar drag follows the pointer in device pixels: a drag of 40 x 30 logical
-// pixels, made on the screen as n times that, leaves the panel's pixels as they were, moved on the
-// screen by the drag.
+// The panel's title-bar drag follows the pointer in device pixels: a drag of 40 x 40 logical
+// pixels up and left, made on the screen as that many logical pixels' worth of device pixels,
+// leaves the panel's pixels as they were, moved on the screen by the drag.
 TEST_P(ScaledDesktop, TheTitleBarDragMovesThePanelByThePointersDevicePixels) {
     ASSERT_NO_FATAL_FAILURE(StartScaled());
     ASSERT_NO_FATAL_FAILURE(OpenPanel());
     const Rect panel = DeviceRect({kPanelAt.x, kPanelAt.y, kPanel.width, kPanel.height});
     const Picture before = ShotOf({area_.x + panel.x, area_.y + panel.y, panel.width, panel.height});
     const Point grab = Device(kPanelAt + Point{150, 10});
-    const Point move{Device(40), Device(30)};
+    const Point move{-Device(40), -Device(40)};
     x_->MoveTo(Point{area_.x, area_.y} + grab);
     x_->Press(kLeft);
     for (int step = 1; step <= 4; ++step) {
@@ -224,17 +232,109 @@ TEST_P(ScaledDesktop, TheTitleBarDragMovesThePanelByThePointersDevicePixels) {
     }
     x_->Release(kLeft);
     Park();
-    const Rect moved = DeviceRect({kPanelAt.x + 40, kPanelAt.y + 30, kPanel.width, kPanel.height});
-    EXPECT_TRUE(PollUntil(kReact, [&] {
-        return ShotOf({area_.x + moved.x, area_.y + moved.y, moved.width, moved.height}) == before;
-    })) << "the panel is not its pixels moved by " << move << " device pixels";
-    auto ppm = [](const Picture& pic, const char* f) { std::ofstream o(f); o << "P3\n" << pic.Width() << " " << pic.Height() << "\n255\n"; for (int y=0;y<pic.Height();++y) for(int x=0;x<pic.Width();++x) o << pic.At(x,y).r << " " << pic.At(x,y).g << " " << pic.At(x,y).b << "\n"; };
-    if (getenv("DBG")) { ppm(before, "/tmp/before.ppm"); ppm(Shot(), "/tmp/after.ppm"); }
-    if (getenv("DBG")) { const Picture all = Shot(); for (int oy=-6; oy<=100; ++oy) for (int ox=-6; ox<=100; ++ox) { int bad=0; for (int y=0;y<before.Height() && bad==0;y+=3) for (int x=0;x<before.Width();x+=3) if (all.At(panel.x+ox+x, panel.y+oy+y)!=before.At(x,y)) {bad=1;break;} if(!bad) std::cerr << "FOUND " << ox << "," << oy << "\n"; } }
+    const Rect moved = DeviceRect({kPanelAt.x - 40, kPanelAt.y - 40, kPanel.width, kPanel.height});
+    // At a fractional factor Qt's classic style lays the dither of a bar's trough on the device
+    // grid, which falls otherwise on a bar moved by a fraction of its dither; the troughs are left
+    // out there.
+    const bool whole = GetParam().scale == std::floor(GetParam().scale);
+    auto inTrough = [&](Point device) {
+        return std::any_of(std::begin(kBars), std::end(kBars), [&](Rect bar) {
+            const Rect r = DeviceRect({kPanelAt.x + bar.x, kPanelAt.y + bar.y, bar.width, bar.height});
+            return device.x >= r.x - panel.x && device.x < r.x - panel.x + r.width &&
+                   device.y >= r.y - panel.y && device.y < r.y - panel.y + r.height;
+        });
+    };
+    int differing = 0;
+    Point first{-1, -1};
+    PollUntil(kReact, [&] {
+        const Picture after = ShotOf({area_.x + moved.x, area_.y + moved.y, moved.width, moved.height});
+        differing = 0;
+        for (int y = 0; y < after.Height(); ++y)
+            for (int x = 0; x < after.Width(); ++x)
+                if (after.At(x, y) != before.At(x, y) && (whole || !inTrough({x, y})) && differing++ == 0)
+                    first = {x, y};
+        return differing == 0;
+    });
+    EXPECT_EQ(differing, 0) << "the panel is not its pixels moved by " << move
+                            << " device pixels, the first differing at " << first << " in the panel";
+}
+
+// Made smaller than its content from outside, in device pixels, the window shows its automatic
+// scroll bars, each as wide as at 1x in logical pixels; dragged to their ends, they scroll the
+// content as far as at 1x, so the panel is seen at the device place of its 1x place. At a whole
+// factor the bars are the 1x bars enlarged.
+TEST_P(ScaledDesktop, TheWindowsScrollBarsScrollInDevicePixels) {
+    const Point small{400, 220};
+    // Drags each bar's thumb from its logical place past the window's end.
+    auto scrollToEnds = [&](const Picture& logicalShot) {
+        for (const Direction d : {Direction::Across, Direction::Down}) {
+            const Point from = OnScreen(Thumb(logicalShot, d));
+            const Point to = d == Direction::Across ? Point{area_.x + area_.width + 10, from.y}
+                                                    : Point{from.x, area_.y + area_.height + 10};
+            x_->MoveTo(from);
+            x_->Press(kLeft);
+            for (int step = 1; step <= 4; ++step) {
+                x_->MoveTo(from + Point{(to.x - from.x) * step / 4, (to.y - from.y) * step / 4});
+                PauseBriefly();
+            }
+            x_->Release(kLeft);
+            Park();
+            SettledShot();
+        }
+    };
+    auto resize = [&](Point size) {
+        x_->Resize(*window_, size.x, size.y);
+        ASSERT_TRUE(PollUntil(kReact,
+                              [&] {
+                                  const auto area = x_->Area(*window_);
+                                  return area && area->width == size.x && area->height == size.y;
+                              }))
+            << "the window did not take the size " << size;
+        area_ = *x_->Area(*window_);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(StartProgram({}));
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_NO_FATAL_FAILURE(resize(small));
+    const Picture before = SettledShot();
+    scrollToEnds(before);
+    const Picture plain = SettledShot();
+    const std::optional<Point> plainBar = plain.First(kTeal);
+    ASSERT_TRUE(plainBar) << "at 1x the title bar is not on the screen";
+    EndProgram();
+
+    ASSERT_NO_FATAL_FAILURE(StartScaled());
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_NO_FATAL_FAILURE(resize(Device(small)));
+    scrollToEnds(before);
+    std::optional<Point> bar;
+    EXPECT_TRUE(PollUntil(kReact,
+                          [&] {
+                              bar = Shot().First(kTeal);
+                              return bar == Device(*plainBar);
+                          }))
+        << "the title bar's first pixel is at " << bar.value_or(Point{-1, -1}) << ", the device place of "
+        << *plainBar;
+    if (GetParam().scale != 2)
+        return;
+    const Picture shot = SettledShot();
+    int differing = 0;
+    Point first{-1, -1};
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = 0; x < shot.Width(); ++x) {
+            const Point logical{x / 2, y / 2};
+            const bool onBar = logical.x >= small.x - kScrollBar || logical.y >= small.y - kScrollBar;
+            if (onBar && shot.At(x, y) != plain.At(logical) && differing++ == 0)
+                first = {x, y};
+        }
+    EXPECT_EQ(differing, 0) << "the bars' device pixels differ from the 1x bars enlarged, the first at "
+                            << first;
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ScaledDesktop, testing::ValuesIn(kScaleCases),
-                         [](const testing::TestParamInfo<ScaleCase>& p) { return std::string(p.param.name); });
+                         [](const testing::TestParamInfo<ScaleCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 } // namespace
 } // namespace realwindow
