@@ -144,9 +144,9 @@ TEST_P(ScaledDesktop, DrawsEveryPictureOnItsDevicePixels) {
     EXPECT_EQ(PictureOff(shot, kGrayRamp, GrayRampPicture()), "");
 }
 
-// At a whole factor the panel is the 1x panel with every pixel an n x n block: pictures, glyphs,
-// arrows, bevels and frames n device pixels wide, every control on the device rectangle of its
-// logical one. Only the texts are drawn afresh, at the device's resolution.
+// At a whole factor the panel and the window's button are their 1x pixels, each an n x n block:
+// pictures, glyphs, arrows, bevels and frames n device pixels wide, every control on the device
+// rectangle of its logical one. Only the texts are drawn afresh, at the device's resolution.
 TEST_P(ScaledDesktop, AtAWholeFactorThePanelIsThe1xPanelEnlarged) {
     if (GetParam().scale != 2)
         GTEST_SKIP() << "a fractional factor draws what Qt's painter gives";
@@ -163,26 +163,31 @@ TEST_P(ScaledDesktop, AtAWholeFactorThePanelIsThe1xPanelEnlarged) {
             return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
         });
     };
+    // The panel, and the main window's button without its caption, whose glyphs at the device's
+    // resolution reach a device pixel lower than at 1x, onto the inner bevel.
+    const Rect button{10, 90, 86, 16};
+    const Rect caption{12, 92, 82, 13};
+    auto in = [](Point p, Rect r) {
+        return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
+    };
     int differing = 0;
     Point first{-1, -1};
-    for (int y = 0; y < kPanel.height * n; ++y)
-        for (int x = 0; x < kPanel.width * n; ++x) {
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = 0; x < shot.Width(); ++x) {
             const Point logical{x / n, y / n};
-            if (isText(logical))
-                continue;
-            const Rgb want = plain.At(kPanelAt + logical);
-            if (shot.At(Device(kPanelAt) + Point{x, y}) != want && differing++ == 0)
+            const bool compared = (in(logical, kPanel) && !isText(logical - kPanelAt)) ||
+                                  (in(logical, button) && !in(logical, caption));
+            if (compared && shot.At(x, y) != plain.At(logical) && differing++ == 0)
                 first = logical;
         }
     EXPECT_EQ(differing, 0)
-        << "device pixels differ from the 1x panel enlarged, the first in the panel's logical pixel "
-        << first;
+        << "device pixels differ from the 1x window enlarged, the first in its logical pixel " << first;
 }
 
 // Each palette cell, clicked near its corners at the last device pixel of a logical pixel (where a
-// rounded position would take the pixel beside), picks the cell's stored colour (the palette
-// shows each a little brighter); each sampled spectrum
-// pixel, clicked at its last device pixel, picks the colour drawn there, which is the stored one.
+// rounded position would take the pixel beside), picks the cell's stored colour (the palette shows
+// each a little brighter); each sampled spectrum pixel, clicked at its last device pixel, picks
+// the colour drawn there, which is the stored one.
 TEST_P(ScaledDesktop, EveryClickTakesTheStoredPixelUnderThePointer) {
     ASSERT_NO_FATAL_FAILURE(StartScaled());
     ASSERT_NO_FATAL_FAILURE(OpenPanel());
@@ -291,6 +296,7 @@ TEST_P(ScaledDesktop, TheWindowsScrollBarsScrollInDevicePixels) {
                               }))
             << "the window did not take the size " << size;
         area_ = *x_->Area(*window_);
+        SettledShot();
     };
 
     ASSERT_NO_FATAL_FAILURE(StartProgram({}));
