@@ -42,7 +42,9 @@ public:
             // pixels: the base style draws its bevels with lines of a one-pixel pen and its trough
             // in a pattern of device pixels, which would leave edges one device pixel wide and a
             // finer dither.
+            // Filled first: a partial repaint leaves parts outside the repainted region undrawn.
             QImage unscaled(opt->rect.size(), QImage::Format_RGB32);
+            unscaled.fill(0);
             QPainter at1x(&unscaled);
             at1x.translate(-opt->rect.topLeft());
             unscaled_ = true;
