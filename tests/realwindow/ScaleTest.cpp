@@ -147,9 +147,9 @@ TEST_P(ScaledDesktop, DrawsEveryPictureOnItsDevicePixels) {
 // At a whole factor the panel and the window's button are their 1x pixels, each an n x n block:
 // pictures, glyphs, arrows, bevels and frames n device pixels wide, every control on the device
 // rectangle of its logical one. Only the texts are drawn afresh, at the device's resolution.
-TEST_P(ScaledDesktop, AtAWholeFactorThePanelIsThe1xPanelEnlarged) {
-    if (GetParam().scale != 2)
-        GTEST_SKIP() << "a fractional factor draws what Qt's painter gives";
+class WholeScaledDesktop : public ScaledDesktop {};
+
+TEST_P(WholeScaledDesktop, ThePanelAndTheButtonAreThe1xPixelsEnlarged) {
     ASSERT_NO_FATAL_FAILURE(StartProgram({}));
     ASSERT_NO_FATAL_FAILURE(OpenPanel());
     const Picture plain = SettledShot();
@@ -157,7 +157,7 @@ TEST_P(ScaledDesktop, AtAWholeFactorThePanelIsThe1xPanelEnlarged) {
     ASSERT_NO_FATAL_FAILURE(StartScaled());
     ASSERT_NO_FATAL_FAILURE(OpenPanel());
     const Picture shot = SettledShot();
-    const int n = 2;
+    const int n = static_cast<int>(GetParam().scale);
     auto isText = [](Point p) {
         return std::any_of(std::begin(kPanelTexts), std::end(kPanelTexts), [&](Rect r) {
             return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
@@ -337,10 +337,20 @@ TEST_P(ScaledDesktop, TheWindowsScrollBarsScrollInDevicePixels) {
                             << first;
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, ScaledDesktop, testing::ValuesIn(kScaleCases),
-                         [](const testing::TestParamInfo<ScaleCase>& p) {
-                             return std::string(p.param.name);
-                         });
+std::string CaseName(const testing::TestParamInfo<ScaleCase>& p) {
+    return p.param.name;
+}
+
+std::vector<ScaleCase> WholeCases() {
+    std::vector<ScaleCase> whole;
+    std::copy_if(std::begin(kScaleCases), std::end(kScaleCases), std::back_inserter(whole),
+                 [](const ScaleCase& c) { return c.scale == std::floor(c.scale); });
+    return whole;
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ScaledDesktop, testing::ValuesIn(kScaleCases), CaseName);
+// A fractional factor draws what Qt's painter gives, with no 1x picture to hold it to.
+INSTANTIATE_TEST_SUITE_P(Desktops, WholeScaledDesktop, testing::ValuesIn(WholeCases()), CaseName);
 
 } // namespace
 } // namespace realwindow
