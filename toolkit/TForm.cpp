@@ -20,6 +20,7 @@
 #include <xcb/xcb.h>
 
 #include "TGraphicControl.h"
+#include "TScrollBar.h"
 
 namespace {
 
@@ -199,6 +200,8 @@ TForm::TForm() : client_(new TClientArea(color_)) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
     verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    UseBarStyle(horizontalScrollBar());
+    UseBarStyle(verticalScrollBar());
     setWidgetResizable(false);
     setWidget(client_);
     client_->installEventFilter(this);

@@ -8,6 +8,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <QWindow>
+#include <QtMath>
 #include <algorithm>
 #include <optional>
 
@@ -41,6 +42,34 @@ TShiftState ShiftFrom(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
     if (buttons & Qt::MiddleButton)
         s |= ssMiddle;
     return s;
+}
+
+// The window's logical pixel drawn at device pixel d, at this scale: the painter gives logical
+// pixel x the device pixels from qRound(x * scale) up to qRound((x + 1) * scale).
+int LogicalPixelAt(int d, qreal scale) {
+    int x = qFloor(d / scale);
+    while (qRound((x + 1) * scale) <= d)
+        ++x;
+    while (qRound(x * scale) > d)
+        --x;
+    return x;
+}
+
+// The pixel of the parent's layout under the pointer. Qt gives a widget the pointer rounded to
+// whole logical pixels, and the window the device pixel the pointer stands on divided by the
+// screen's scale; at a fractional scale rounding can take the pixel beside the one drawn there
+// (at 1.5, device pixel 1 shows logical pixel 0 but lies at 0.67), so the device pixel is taken
+// back from the window's position and the logical pixel drawn on it found.
+QPoint PixelUnderPointer(const QWidget* parent, const QMouseEvent* e) {
+    const qreal scale = parent->devicePixelRatio();
+    if (scale == 1)
+        return e->position().toPoint();
+    const QPoint offset = parent->mapTo(parent->window(), QPoint(0, 0));
+    const auto along = [&](qreal inWindow, int origin) {
+        return LogicalPixelAt(qRound(inWindow * scale), scale) - origin;
+    };
+    const QPointF inWindow = e->scenePosition();
+    return {along(inWindow.x(), offset.x()), along(inWindow.y(), offset.y())};
 }
 
 } // namespace
@@ -302,7 +331,7 @@ bool TGraphicHost::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::MouseButtonDblClick: {
         // Each press of a double click is a press.
         const auto* m = static_cast<QMouseEvent*>(e);
-        const QPoint at = m->position().toPoint();
+        const QPoint at = PixelUnderPointer(parent_, m);
         TGraphicControl* target = holder_ ? holder_.data() : ControlAt(at);
         if (!target)
             return false;
@@ -314,7 +343,7 @@ bool TGraphicHost::eventFilter(QObject* watched, QEvent* e) {
     }
     case QEvent::MouseMove: {
         const auto* m = static_cast<QMouseEvent*>(e);
-        const QPoint at = m->position().toPoint();
+        const QPoint at = PixelUnderPointer(parent_, m);
         if (holder_) {
             holder_->Move(m, at - holder_->BoundsRect().topLeft());
             return true;
@@ -333,7 +362,7 @@ bool TGraphicHost::eventFilter(QObject* watched, QEvent* e) {
         if (holder_->EndingHold())
             return true;
         const auto* m = static_cast<QMouseEvent*>(e);
-        const QPoint at = m->position().toPoint();
+        const QPoint at = PixelUnderPointer(parent_, m);
         holder_->Release(m, at - holder_->BoundsRect().topLeft());
         if (holder_ && !holder_->Holding()) {
             holder_ = nullptr;

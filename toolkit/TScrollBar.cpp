@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFocusEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyle>
@@ -15,6 +17,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "ScrollArrow.h"
@@ -32,6 +35,28 @@ public:
                             const QWidget* w) const override {
         const auto* bar = dynamic_cast<const TScrollBar*>(w);
         const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(opt);
+        const qreal scale = p->device()->devicePixelRatio();
+        if (cc == CC_ScrollBar && qobject_cast<const QScrollBar*>(w) && !unscaled_ && scale > 1 &&
+            scale == std::floor(scale)) {
+            // At a whole scale the bar is its 1x drawing with each pixel a block of device
+            // pixels: the base style draws its bevels with lines of a one-pixel pen and its trough
+            // in a pattern of device pixels, which would leave edges one device pixel wide and a
+            // finer dither.
+            // Filled first: a partial repaint leaves parts outside the repainted region undrawn.
+            QImage unscaled(opt->rect.size(), QImage::Format_RGB32);
+            unscaled.fill(0);
+            QPainter at1x(&unscaled);
+            at1x.translate(-opt->rect.topLeft());
+            unscaled_ = true;
+            drawComplexControl(cc, opt, &at1x, w);
+            unscaled_ = false;
+            at1x.end();
+            p->save();
+            p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+            p->drawImage(opt->rect, unscaled);
+            p->restore();
+            return;
+        }
         if (cc != CC_ScrollBar || !bar || !slider || bar->painting_.isEmpty()) {
             QProxyStyle::drawComplexControl(cc, opt, p, w);
             return;
@@ -91,7 +116,19 @@ public:
 
 private:
     mutable bool faceOnly_ = false; // an arrow button's face is being drawn, without its arrow
+    mutable bool unscaled_ = false; // a bar is being drawn at one device pixel a pixel
 };
+
+void UseBarStyle(QScrollBar* bar) {
+    static QPointer<TScrollBar::PartialStyle> partial;
+    if (!partial) {
+        // Over a fresh instance of the application's style (without one Qt would pick its own
+        // default style).
+        partial = new TScrollBar::PartialStyle(QStyleFactory::create(QApplication::style()->name()));
+        partial->setParent(QCoreApplication::instance());
+    }
+    bar->setStyle(partial);
+}
 
 // An event that shows the held button up although its release never arrived ends the action as
 // that release would have, so that a held arrow or trough stops stepping.
@@ -100,14 +137,7 @@ TScrollBar::TScrollBar(QWidget* parent)
           if (!(down & held_))
               ReleaseLost();
       }) {
-    static QPointer<PartialStyle> partial;
-    if (!partial) {
-        // Over a fresh instance of the application's style (without one Qt would pick its own
-        // default style).
-        partial = new PartialStyle(QStyleFactory::create(QApplication::style()->name()));
-        partial->setParent(QCoreApplication::instance());
-    }
-    setStyle(partial);
+    UseBarStyle(this);
     setOrientation(Qt::Horizontal);
     setFocusPolicy(Qt::StrongFocus);
     // Qt's context menu would move the bar without a scroll action ("Scroll here" sets the value

@@ -12,6 +12,8 @@
 #include "TWindowWatch.h"
 
 class TScrollBar : public TControlOf<QScrollBar> {
+    friend void UseBarStyle(QScrollBar* bar);
+
 public:
     // A bar starts horizontal; SetKind makes it upright.
     explicit TScrollBar(QWidget* parent);
@@ -79,3 +81,7 @@ private:
     QRect shownThumb_;          // where the thumb was when the bar last asked to be repainted
     QRegion painting_;          // what the paint under way covers
 };
+
+// Gives any scroll bar the bars' style: at a whole scale its 1x drawing with each pixel a block of
+// device pixels, as the value bars are drawn.
+void UseBarStyle(QScrollBar* bar);

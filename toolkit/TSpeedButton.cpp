@@ -2,7 +2,34 @@
 
 #include <QPainter>
 #include <algorithm>
-#include <qdrawutil.h>
+
+namespace {
+
+// One ring of a button's edge: the top and left in one colour up to the pixel before the far
+// corners, the bottom and right, corners included, in another.
+void DrawRing(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+    p.fillRect(QRect(r.left(), r.top(), r.width() - 1, 1), topLeft);
+    p.fillRect(QRect(r.left(), r.top(), 1, r.height() - 1), topLeft);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+}
+
+// The classic button: two rings and the face, the pixels Qt's own classic button drawing gives
+// at 1x. Filled rectangles rather than Qt's lines of a one-pixel pen, so that at a whole scale
+// every ring is as many device pixels wide, on the device pixels of its logical ones.
+void DrawButton(QPainter& p, const QRect& r, const QPalette& palette, bool down, const QBrush& face) {
+    if (r.width() < 2 || r.height() < 2)
+        return;
+    const QColor light = palette.color(QPalette::Light), shadow = palette.color(QPalette::Shadow);
+    const QColor button = palette.color(QPalette::Button), dark = palette.color(QPalette::Dark);
+    DrawRing(p, r, down ? shadow : light, down ? light : shadow);
+    if (r.width() <= 4 || r.height() <= 4)
+        return;
+    DrawRing(p, r.adjusted(1, 1, -1, -1), down ? dark : button, down ? button : dark);
+    p.fillRect(r.adjusted(2, 2, -2, -2), face);
+}
+
+} // namespace
 
 TSpeedButton::TSpeedButton(QWidget* parent) : TGraphicControl(parent), qtFont_(ToQFont(font_)) {}
 
@@ -97,7 +124,7 @@ void TSpeedButton::HoldLost(TMouseButton button) {
 
 void TSpeedButton::Paint(QPainter& p) const {
     const QBrush face(ToQColor(clBtnFace, Palette()));
-    qDrawWinButton(&p, ClientRect(), Palette(), down_, &face);
+    DrawButton(p, ClientRect(), Palette(), down_, face);
     // The content moves one pixel down and right while the button is held down.
     const QRect content = ClientRect().translated(down_ ? 1 : 0, down_ ? 1 : 0);
     if (!shownGlyph_.isNull()) {

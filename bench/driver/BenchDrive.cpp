@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     const char* env = std::getenv("DISPLAY");
     const bool own = o.ownDisplay || !env || !*env;
     if (own) {
-        if (!server.Start(1024, 768, &error, o.workDir + "/xvfb.log")) {
+        if (!server.Start(1600, 1000, &error, o.workDir + "/xvfb.log")) {
             std::fprintf(stderr, "cannot start Xvfb: %s (see %s/xvfb.log)\n", error.c_str(),
                          o.workDir.c_str());
             return 1;
@@ -62,14 +62,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The pointer away from where the windows come up.
-    x.MoveTo({1000, 750});
+    x.MoveTo({1590, 990});
 
     std::printf("Mivelo benchmarks on display %s%s; %d start-ups of each program, in turn; "
                 "interactions repeated %d times; quiet period %d ms\n",
-                display.c_str(), own ? " (own Xvfb 1024x768x24)" : "", o.runs, o.reps, o.quietMs);
+                display.c_str(), own ? " (own Xvfb 1600x1000x24)" : "", o.runs, o.reps, o.quietMs);
     std::fflush(stdout);
 
     if (!MeasureStartups(watch, o, display, log))
+        return 1;
+    if (!MeasureScaledStartups(watch, o, display, log))
         return 1;
     const auto faults = MeasureInteractions(watch, o, display, log);
     if (!faults)

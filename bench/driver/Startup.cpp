@@ -19,9 +19,11 @@ struct StartupSample {
 };
 
 StartupSample RunStartup(DamageWatch& watch, const std::string& exe, const std::string& display,
-                         const std::string& log) {
+                         const std::string& log, const std::vector<std::string>& extraEnv = {}) {
     StartupSample s;
-    auto w = watch.Start(exe, ProgramEnv(display), log);
+    std::vector<std::string> env = ProgramEnv(display);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    auto w = watch.Start(exe, env, log);
     if (!w)
         return s;
     s.ok = true;
@@ -175,4 +177,59 @@ bool MeasureStartups(DamageWatch& watch, const Options& o, const std::string& di
             all = false;
         }
     return all;
+}
+
+bool MeasureScaledStartups(DamageWatch& watch, const Options& o, const std::string& display,
+                           const std::string& log) {
+    // The program and the label floor, each at 1x and at 2x, in the rounds' four orders.
+    struct Run {
+        const char* name;
+        const std::string& exe;
+        std::vector<std::string> env;
+    };
+    const std::array<Run, 4> runs{{{"mivelo 1x", o.program, {}},
+                                   {"mivelo 2x", o.program, {"QT_SCALE_FACTOR=2"}},
+                                   {"label floor 1x", o.labelFloor, {}},
+                                   {"label floor 2x", o.labelFloor, {"QT_SCALE_FACTOR=2"}}}};
+    for (const Run& r : runs)
+        RunStartup(watch, r.exe, display, log, r.env);
+    std::array<std::vector<double>, 4> frame, priv;
+    int left = 0;
+    for (int i = 0; i < o.runs; ++i)
+        for (const int which : Order(i)) {
+            const Run& r = runs[static_cast<std::size_t>(which)];
+            const StartupSample s = RunStartup(watch, r.exe, display, log, r.env);
+            if (!s.ok || s.late) {
+                ++left;
+                continue;
+            }
+            frame[static_cast<std::size_t>(which)].push_back(s.frameMs);
+            priv[static_cast<std::size_t>(which)].push_back(static_cast<double>(s.memory.privateKiB));
+        }
+    std::printf("\n%-31s", "Start-up at 2x (QT_SCALE_FACTOR=2)");
+    for (const Run& r : runs)
+        std::printf(" %-19s", r.name);
+    std::printf(" %-18s %-18s %-18s\n", "mivelo 2x/1x", "label 2x/1x", "mivelo/label 2x");
+    auto row = [&](const char* what, const std::array<std::vector<double>, 4>& of, int dec) {
+        std::array<Stats, 4> st;
+        for (std::size_t k = 0; k < 4; ++k)
+            st[k] = Summarise(of[k]);
+        std::printf("  %-29s", what);
+        for (const Stats& s : st)
+            std::printf(" %-19s", Range(s, dec).c_str());
+        auto ratio = [&](std::size_t a, std::size_t b) {
+            return st[b].median > 0 ? st[a].median / st[b].median : 0;
+        };
+        std::printf(" %-18s %-18s %-18s\n", Fixed(ratio(1, 0), 3).c_str(), Fixed(ratio(3, 2), 3).c_str(),
+                    Fixed(ratio(1, 3), 3).c_str());
+    };
+    row("first frame drawn, ms", frame, 1);
+    row("private once shown, KiB", priv, 0);
+    std::printf("  (the same measures as above; what the scale costs the program, 2x/1x, against what it\n"
+                "  costs the simplest window that shows a text)\n");
+    if (left)
+        std::printf("  (left out: %d start-ups that failed or were mapped before the driver saw them)\n",
+                    left);
+    std::fflush(stdout);
+    return !frame[1].empty() && !frame[3].empty();
 }

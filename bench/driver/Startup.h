@@ -11,3 +11,8 @@
 // Runs the start-ups and prints their table; gives whether every program came up at least once.
 bool MeasureStartups(DamageWatch& watch, const Options& o, const std::string& display,
                      const std::string& log);
+
+// The program's start-up and the label floor's, each at 1x and at a scale of 2, and what the
+// scale costs each.
+bool MeasureScaledStartups(DamageWatch& watch, const Options& o, const std::string& display,
+                           const std::string& log);

@@ -1,6 +1,6 @@
 // The program in a real window on the desktops users run: on a Wayland desktop (its compositor
-// headless beside the X display, or nested in an X server at scale 2), and with the scale, fonts,
-// colour schemes, double-click time and portal that KDE, GNOME, Xfce and qt6ct hand Qt programs.
+// headless beside the X display, or nested in an X server at scale 2), and with the fonts, colour
+// schemes, double-click time and portal that KDE, GNOME, Xfce and qt6ct hand Qt programs.
 
 #include "Contrast.h"
 #include "NestedWayland.h"
@@ -375,62 +375,6 @@ TEST_F(ScaledWaylandDesktop, DrawsAtTheOutputsResolutionAndTakesInputThere) {
     program_.Kill();
     x_ = gX;
 }
-
-// Desktop settings that say how large the screen's pixels are: the resolution a desktop publishes
-// in the X resources for larger text or a high-resolution screen (its 125 % and 200 % scaling),
-// and the scale factors Qt takes from the environment, which a desktop sets for such a screen.
-// The layout is in pixels and is drawn as stored whatever they say: the window is as large as
-// without them and, with its panel open, shows the very same pixels.
-struct DesktopScaleCase {
-    const char* name;
-    const char* resources; // the root window's X resources while the program starts
-    std::vector<std::string> env;
-};
-
-std::ostream& operator<<(std::ostream& os, const DesktopScaleCase& c) {
-    return os << c.name;
-}
-
-class DesktopScale : public RealWindow, public testing::WithParamInterface<DesktopScaleCase> {};
-
-TEST_P(DesktopScale, LeavesTheWindowAsStored) {
-    const DesktopScaleCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(OpenPanel());
-    const Picture plain = SettledShot();
-    EndProgram();
-
-    x_->SetResources(c.resources);
-    struct Restore {
-        XSession* x;
-        ~Restore() { x->SetResources({}); }
-    } restore{x_};
-    ASSERT_NO_FATAL_FAILURE(StartProgram(c.env));
-    ASSERT_NO_FATAL_FAILURE(OpenPanel());
-    const Picture shot = SettledShot();
-
-    int differing = 0;
-    Point first{-1, -1};
-    for (int y = 0; y < shot.Height(); ++y)
-        for (int x = 0; x < shot.Width(); ++x)
-            if (shot.At(x, y) != plain.At(x, y) && differing++ == 0)
-                first = {x, y};
-    EXPECT_EQ(differing, 0) << "pixels differ from the window drawn without the setting, the first at "
-                            << first << " in the window";
-}
-
-const DesktopScaleCase kDesktopScaleCases[] = {
-    {"LargerText", "Xft.dpi:\t120\n", {}},
-    {"Resources144Dpi", "Xft.dpi:\t144\n", {}},
-    {"Resources192Dpi", "Xft.dpi:\t192\n", {}},
-    {"QtFontDpi192", "", {"QT_FONT_DPI=192"}},
-    {"QtScreenScaleFactor2", "", {"QT_SCREEN_SCALE_FACTORS=2"}},
-    {"QtScaleFactor1_5", "", {"QT_SCALE_FACTOR=1.5"}},
-};
-
-INSTANTIATE_TEST_SUITE_P(Settings, DesktopScale, testing::ValuesIn(kDesktopScaleCases),
-                         [](const testing::TestParamInfo<DesktopScaleCase>& p) {
-                             return std::string(p.param.name);
-                         });
 
 // A home folder of the scenario's own, for a desktop's settings files, in the place where Qt's
 // desktop themes look for them; nothing of the machine's or the user's own settings is read.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -180,15 +181,16 @@ protected:
         auto area = x_->Area(*window_);
         ASSERT_TRUE(area);
         area_ = *area;
-        // Checked before anything is read from it: a scaled window would reach off the screen.
-        ASSERT_EQ((Point{area_.width, area_.height}), (Point{kWindow.width, kWindow.height}))
-            << "the window is not the layout's size";
+        // Checked before anything is read from it: a window scaled otherwise would reach off the
+        // screen.
+        ASSERT_EQ((Point{area_.width, area_.height}), Device(Point{kWindow.width, kWindow.height}))
+            << "the window is not the layout's size at the scale " << scale_;
 
         // Drawn: the client area no longer shows the black root behind it, and holds still.
         std::optional<Picture> last;
         const bool drawn = PollUntil(kStart, [&] {
             auto now = x_->Grab(area_);
-            const bool settled = now && last && *now == *last && now->At(kBlank) != kBlack;
+            const bool settled = now && last && *now == *last && now->At(Device(kBlank)) != kBlack;
             last = std::move(now);
             return settled;
         });
@@ -220,9 +222,14 @@ protected:
     }
 
     // The pointer rests off the window, out of the way of what is read from the screen.
-    void Park() { x_->MoveTo({1000, 740}); }
+    void Park() { x_->MoveTo(parking_); }
 
-    Point OnScreen(Point client) const { return {area_.x + client.x, area_.y + client.y}; }
+    // Where the screen shows a point of the layout: the first device pixel of that logical pixel,
+    // at the scale the scenario starts the program with.
+    int Device(int logical) const { return static_cast<int>(std::lround(logical * scale_)); }
+    Point Device(Point logical) const { return {Device(logical.x), Device(logical.y)}; }
+
+    Point OnScreen(Point client) const { return Point{area_.x, area_.y} + Device(client); }
 
     Picture Shot() { return ShotOf(area_); }
 
@@ -245,7 +252,7 @@ protected:
     Rgb SeenAt(Point client, Rgb want, std::chrono::milliseconds timeout = kReact) {
         Rgb seen = kUnread;
         PollUntil(timeout, [&] {
-            seen = Shot().At(client);
+            seen = Shot().At(Device(client));
             return seen == want;
         });
         return seen;
@@ -321,6 +328,8 @@ protected:
     std::optional<XSession::Window> window_;
     std::optional<int> exitStatus_;
     Rect area_;
+    double scale_ = 1;         // device pixels to a logical pixel, as the scenario has the desktop set
+    Point parking_{1000, 740}; // off the window, in screen pixels
 };
 
 } // namespace realwindow
