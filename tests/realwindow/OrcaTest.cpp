@@ -170,6 +170,32 @@ TEST_F(OrcaTest, FlatReviewFindsThePanelOpenedWhileOrcaRunsAndLosesItClosed) {
     EXPECT_TRUE(has(closed, "Liga Seletor"));
 }
 
+TEST_F(OrcaTest, TheTestTextTellsItsColoursAndContrastAfterOk) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    // Red 200 typed, then OK through Orca's click.
+    SaidFor("Tab");
+    SaidFor({"Control_L"}, "a");
+    Type("200");
+    SaidFor("Return");
+    ASSERT_TRUE(ReviewTo("OK"));
+    const Mark ok = Now();
+    OrcaClick();
+    ASSERT_TRUE(Says("Form1 frame.", ok)) << "the panel did not close";
+
+    // Flat review reads the test text as it is drawn; Orca's where-am-I of the flat review object
+    // (Insert+KP_5) gives its name, the line, and its caption, ink, paper and contrast.
+    ASSERT_TRUE(ReviewTo("Teste"));
+    const auto where = Spoken(SaidFor({"Insert"}, "KP_Begin"));
+    std::string all;
+    for (const std::string& s : where)
+        all += s + "|";
+    EXPECT_NE(all.find("Texto de teste"), std::string::npos) << all;
+    EXPECT_NE(all.find("\"Teste aqui a cor selecionada!\": tinta vermelho 200, verde 0, azul 0; "
+                       "papel vermelho 255, verde 255, azul 255; contraste 6,07:1"),
+              std::string::npos)
+        << all;
+}
+
 class OrcaOnADesktop : public OrcaTest {
 protected:
     bool RunsWindowManager() const override { return true; }
