@@ -97,6 +97,14 @@ protected:
     // Opens the panel as a blind user does: flat review to "Liga Seletor" and Orca's click on it.
     void OpenPanel();
 
+    // The same for one of Orca's own commands (flat review, where-am-I), which says all it says
+    // while Orca handles the key: no wait for events to follow.
+    std::vector<std::string> SaidForCommand(std::string_view keysym) { return SaidForCommand({}, keysym); }
+    std::vector<std::string> SaidForCommand(std::initializer_list<std::string_view> modifiers,
+                                            std::string_view keysym);
+    // Waits until Orca's log holds the text as many times since the mark.
+    bool WaitForLog(std::string_view text, std::size_t times, Mark since) const;
+
     // Everything said since the mark, one utterance a line, for failure messages.
     std::string Transcript(Mark since) const;
     // Whether Orca's log holds this text (any line, not only speech) since the mark: Orca's own

@@ -185,7 +185,7 @@ TEST_F(OrcaTest, TheTestTextTellsItsColoursAndContrastAfterOk) {
     // Flat review reads the test text as it is drawn; Orca's where-am-I of the flat review object
     // (Insert+KP_5) gives its name, the line, and its caption, ink, paper and contrast.
     ASSERT_TRUE(ReviewTo("Teste"));
-    const auto where = Spoken(SaidFor({"Insert"}, "KP_Begin"));
+    const auto where = Spoken(SaidForCommand({"Insert"}, "KP_Begin"));
     std::string all;
     for (const std::string& s : where)
         all += s + "|";
