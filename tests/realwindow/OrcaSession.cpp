@@ -191,10 +191,23 @@ void OrcaTest::SetUp() {
         ASSERT_NO_FATAL_FAILURE(StartWindowManager());
     }
 
-    orcaLog_ = dir_ + "/orca.log";
+    ASSERT_NO_FATAL_FAILURE(StartOrca());
+
+    x_ = std::make_unique<XSession>();
+    ASSERT_TRUE(x_->Open(server_.Display())) << "cannot connect to " << server_.Display();
+
+    if (!StartsProgramItself()) {
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+    }
+}
+
+void OrcaTest::StartOrca() {
+    // Each Orca writes a log of its own: marks taken in one mean nothing in the next.
+    orcaLog_ = dir_ + "/orca-" + std::to_string(++orcaStarts_) + ".log";
     Process::Setup setup;
     setup.env = Environment();
     setup.outputFile = dir_ + "/orca.out";
+    std::string error;
     ASSERT_TRUE(orca_.Start(InterpreterOf(MIVELO_ORCA),
                             {MIVELO_RUN_ORCA, MIVELO_ORCA, "--debug-file=" + orcaLog_}, setup, &error))
         << error;
@@ -204,13 +217,12 @@ void OrcaTest::SetUp() {
         kStart, [&] { return LogHas("ORCA: Starting ATSPI registry.", 0) || orca_.Wait(0ms).has_value(); }));
     ASSERT_TRUE(orca_.Running()) << "Orca ended at its start; see " << dir_ << "/orca.out";
     ASSERT_TRUE(SaysExactly("Screen reader on.", 0)) << "Orca did not start";
+}
 
-    x_ = std::make_unique<XSession>();
-    ASSERT_TRUE(x_->Open(server_.Display())) << "cannot connect to " << server_.Display();
-
-    if (!StartsProgramItself()) {
-        ASSERT_NO_FATAL_FAILURE(StartProgram());
-    }
+void OrcaTest::RestartOrca() {
+    orca_.Stop(2s);
+    ASSERT_NO_FATAL_FAILURE(StartOrca());
+    Quiet();
 }
 
 void OrcaTest::StartProgram() {

@@ -51,6 +51,10 @@ protected:
     // settings and its value in JSON. A fixture adds to these (mouse review, for one).
     virtual std::vector<std::pair<std::string, std::string>> OrcaSettings() const;
 
+    // Ends Orca and starts it again, as a user does to make it read the screen afresh; it meets the
+    // program as it is now. What it says is read from its new log.
+    void RestartOrca();
+
     // --- Keys, as a keyboard types them -------------------------------------------------------
     // Keys are X keysym names: "Tab", "KP_Up" (flat review on the keypad, Num Lock off), "F4".
     void Tap(std::string_view keysym);
@@ -122,12 +126,14 @@ protected:
 private:
     std::vector<std::string> Environment() const;
     void StartWindowManager();
+    void StartOrca();
     void FreshReview();
     std::string ReadLog(Mark from) const;
 
     std::string dir_; // runtime directory, home and logs, removed at the end
     std::string busAddress_;
     std::string orcaLog_;
+    int orcaStarts_ = 0;
     xsupport::VirtualServer server_;
     xsupport::Process bus_;
     xsupport::Process windowManager_;

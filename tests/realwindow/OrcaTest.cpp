@@ -156,6 +156,9 @@ TEST_F(OrcaTest, FlatReviewFindsThePanelOpenedWhileOrcaRunsAndLosesItClosed) {
         EXPECT_TRUE(has(open, text)) << text;
     }
     EXPECT_TRUE(has(open, "Liga Seletor"));
+    // All of it, as an Orca started with the panel open reads it.
+    ASSERT_NO_FATAL_FAILURE(RestartOrca());
+    EXPECT_EQ(ReviewLines(), open);
 
     // OK through Orca's click: the panel goes, and flat review finds none of it.
     ASSERT_TRUE(ReviewTo("OK"));
