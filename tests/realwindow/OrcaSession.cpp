@@ -111,6 +111,18 @@ std::vector<std::string> Utterances(std::string_view log) {
     return said;
 }
 
+std::vector<std::string> Spoken(std::vector<std::string> said) {
+    // Orca echoes a key by its name and a space: "tab ", "left shift ", "2 ".
+    static const std::vector<std::string> kEchoes{
+        "tab ", "return ", "left shift ", "left control ", "left alt ", "page down ", "page up ",
+        "F4 ",  "slash ",  "dollar ",     "right ",        "left ",     "end ",       "home "};
+    std::erase_if(said, [](const std::string& s) {
+        return std::find(kEchoes.begin(), kEchoes.end(), s) != kEchoes.end() ||
+               (s.size() == 2 && s[1] == ' ');
+    });
+    return said;
+}
+
 std::vector<std::pair<std::string, std::string>> OrcaTest::OrcaSettings() const {
     return {
         // Speech on, so that Orca says everything it would say, through no speech server: it

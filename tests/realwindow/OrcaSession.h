@@ -86,6 +86,13 @@ protected:
     // Taps the key while holding the modifiers, and gives what Orca said for it.
     std::vector<std::string> SaidFor(std::initializer_list<std::string_view> modifiers,
                                      std::string_view keysym);
+    // The same for one of Orca's own commands (flat review, where-am-I), which says all it says
+    // while Orca handles the key: no wait for events to follow.
+    std::vector<std::string> SaidForCommand(std::string_view keysym) { return SaidForCommand({}, keysym); }
+    std::vector<std::string> SaidForCommand(std::initializer_list<std::string_view> modifiers,
+                                            std::string_view keysym);
+    // Waits until Orca's log holds the text as many times since the mark.
+    bool WaitForLog(std::string_view text, std::size_t times, Mark since) const;
 
     // --- Orca's commands (desktop layout) -----------------------------------------------------
     // A fresh flat review (KP_Minus), line by line from the window's top left (Insert+KP_7, KP_8,
@@ -100,14 +107,6 @@ protected:
     std::vector<std::string> WhereAmI();
     // Opens the panel as a blind user does: flat review to "Liga Seletor" and Orca's click on it.
     void OpenPanel();
-
-    // The same for one of Orca's own commands (flat review, where-am-I), which says all it says
-    // while Orca handles the key: no wait for events to follow.
-    std::vector<std::string> SaidForCommand(std::string_view keysym) { return SaidForCommand({}, keysym); }
-    std::vector<std::string> SaidForCommand(std::initializer_list<std::string_view> modifiers,
-                                            std::string_view keysym);
-    // Waits until Orca's log holds the text as many times since the mark.
-    bool WaitForLog(std::string_view text, std::size_t times, Mark since) const;
 
     // Everything said since the mark, one utterance a line, for failure messages.
     std::string Transcript(Mark since) const;
@@ -146,5 +145,9 @@ private:
 // The utterances in a piece of Orca's debug output, in order. Orca logs each as
 // "hh:mm:ss.uuuuuu - SPEECH OUTPUT: 'text'" followed by the voice it would use.
 std::vector<std::string> Utterances(std::string_view log);
+
+// The utterances without Orca's echo of the keys typed ("tab ", "left shift ", "2 "): what the
+// keys led to.
+std::vector<std::string> Spoken(std::vector<std::string> said);
 
 } // namespace orcatest

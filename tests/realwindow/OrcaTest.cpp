@@ -37,19 +37,6 @@ TEST_F(OrcaTest, StartSaysTheWindowAndNothingOfItTakesTheFocus) {
     EXPECT_EQ(SaidFor("Tab"), std::vector<std::string>{"tab "}) << Transcript(0);
 }
 
-// The utterances that a key led to, without Orca's echo of the keys themselves.
-std::vector<std::string> Spoken(std::vector<std::string> said) {
-    // Orca echoes a key by its name and a space: "tab ", "left shift ", "2 ".
-    static const std::vector<std::string> kEchoes{
-        "tab ", "return ", "left shift ", "left control ", "left alt ", "page down ", "page up ",
-        "F4 ",  "slash ",  "dollar ",     "right ",        "left ",     "end ",       "home "};
-    std::erase_if(said, [](const std::string& s) {
-        return std::find(kEchoes.begin(), kEchoes.end(), s) != kEchoes.end() ||
-               (s.size() == 2 && s[1] == ' ');
-    });
-    return said;
-}
-
 TEST_F(OrcaTest, TabWalksTheBoxesAndBarsOfThePanelInTheirOrder) {
     ASSERT_NO_FATAL_FAILURE(OpenPanel());
     // The first Tab enters the panel: Orca says where the focus now is, then the box with its
