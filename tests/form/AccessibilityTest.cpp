@@ -84,7 +84,7 @@ TEST_F(FormTest, EveryControlHasANameAndARole) {
         {"Brilho", QAccessible::ScrollBar},
         {"Cor do papel", QAccessible::Graphic},
         {"Cor da tinta", QAccessible::Graphic},
-        {"Texto de teste", QAccessible::StaticText},
+        {"Texto de teste", QAccessible::Paragraph},
         {"Elvarno (97)", QAccessible::StaticText},
         {"VOXA disquete número 5", QAccessible::StaticText},
         {"Red:", QAccessible::StaticText},
