@@ -629,6 +629,16 @@ protected:
         return a;
     }
 
+    // A swatch, named by its own name and then its colour ("Cor da tinta: vermelho 0, ..."), as
+    // the tree was last read.
+    AtspiAccessible* Swatch(const std::string& name) {
+        for (const Node& n : nodes_)
+            if (n.role == ATSPI_ROLE_IMAGE && n.name.rfind(name + ": vermelho ", 0) == 0)
+                return n.acc.get();
+        ADD_FAILURE() << "no swatch named \"" << name << ": ...\"";
+        return nullptr;
+    }
+
     // Waits until the program has answered a request sent after everything done so far, and takes
     // in the events it sent before that answer.
     void Settle() {
@@ -676,8 +686,8 @@ protected:
         return failure;
     }
 
-    std::string InkWords() { return Description(Get("Cor da tinta", ATSPI_ROLE_IMAGE)); }
-    std::string PaperWords() { return Description(Get("Cor do papel", ATSPI_ROLE_IMAGE)); }
+    std::string InkWords() { return Description(Swatch("Cor da tinta")); }
+    std::string PaperWords() { return Description(Swatch("Cor do papel")); }
 
     void OpenPanel() {
         ASSERT_TRUE(Do(Get("Liga Seletor", ATSPI_ROLE_PUSH_BUTTON), "Press"));
@@ -731,10 +741,12 @@ TEST_F(AssistiveClient, ReportsNamesRolesAndRelationsAScreenReaderReads) {
     Error err;
     ASSERT_EQ(atspi_accessible_get_child_count(palette, &err), 16);
     Ref<AtspiAccessible> navy(atspi_accessible_get_child_at_index(palette, 1, &err));
-    EXPECT_EQ(Take(atspi_accessible_get_name(navy.get(), &err)), "Azul-marinho");
+    EXPECT_EQ(Take(atspi_accessible_get_name(navy.get(), &err)),
+              "Azul-marinho: vermelho 0, verde 0, azul 128");
     EXPECT_EQ(Description(navy.get()), "vermelho 0, verde 0, azul 128");
     Ref<AtspiAccessible> white(atspi_accessible_get_child_at_index(palette, 15, &err));
-    EXPECT_EQ(Take(atspi_accessible_get_name(white.get(), &err)), "Branco");
+    EXPECT_EQ(Take(atspi_accessible_get_name(white.get(), &err)),
+              "Branco: vermelho 255, verde 255, azul 255");
     EXPECT_NE(Description(Get("Espectro de cores", ATSPI_ROLE_COLOR_CHOOSER)).find("esquerda para a direita"),
               std::string::npos);
 
@@ -851,7 +863,7 @@ TEST_F(AssistiveClient, ThePanelsControlsShowMoveAndHideWithIt) {
     std::vector<AtspiAccessible*> controls; // the panel's own children
     Error err;
     const int n = atspi_accessible_get_child_count(panel, &err);
-    ASSERT_GT(n, 20);
+    ASSERT_EQ(n, 19) << "the panel's controls, which its two frames are not among";
     for (int i = 0; i < n; ++i) {
         Ref<AtspiAccessible> child(atspi_accessible_get_child_at_index(panel, i, &err));
         controls.push_back(child.get()); // the same objects as in all, which keeps them
@@ -926,8 +938,8 @@ TEST_F(AssistiveClient, ThePanelsControlsShowMoveAndHideWithIt) {
 TEST_F(AssistiveClient, EachChangeOfColourIsAnnouncedOnceAndNoneElse) {
     constexpr const char* kDescription = "object:property-change:accessible-description";
     OpenPanel();
-    AtspiAccessible* ink = Get("Cor da tinta", ATSPI_ROLE_IMAGE);
-    AtspiAccessible* paper = Get("Cor do papel", ATSPI_ROLE_IMAGE);
+    AtspiAccessible* ink = Swatch("Cor da tinta");
+    AtspiAccessible* paper = Swatch("Cor do papel");
     AtspiAccessible* redBar = Get("Barra do vermelho", ATSPI_ROLE_SCROLL_BAR);
     AtspiAccessible* greenBar = Get("Barra do verde", ATSPI_ROLE_SCROLL_BAR);
     AtspiAccessible* redBox = Get("Red", ATSPI_ROLE_TEXT);
