@@ -187,6 +187,10 @@ void OrcaTest::SetUp() {
         ASSERT_TRUE(conf.good()) << "cannot write Orca's settings";
     }
 
+    if (RunsWindowManager()) {
+        ASSERT_NO_FATAL_FAILURE(StartWindowManager());
+    }
+
     orcaLog_ = dir_ + "/orca.log";
     Process::Setup setup;
     setup.env = Environment();
@@ -229,6 +233,7 @@ void OrcaTest::TearDown() {
     x_.reset();
     program_.Kill();
     orca_.Stop(2s);
+    windowManager_.Stop(2s);
     bus_.Stop(3s);
     server_.Stop();
     if (dir_.empty())
@@ -240,6 +245,17 @@ void OrcaTest::TearDown() {
     }
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
+}
+
+void OrcaTest::StartWindowManager() {
+    // openbox, with its own default configuration: Alt+F4 closes the active window.
+    Process::Setup setup;
+    setup.env = Environment();
+    setup.outputFile = dir_ + "/wm.log";
+    std::string error;
+    ASSERT_TRUE(windowManager_.Start("openbox", {"--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"},
+                                     setup, &error))
+        << error;
 }
 
 void OrcaTest::Tap(std::string_view keysym) {
@@ -327,13 +343,67 @@ bool OrcaTest::Quiet(std::chrono::milliseconds still, std::chrono::milliseconds 
 }
 
 std::vector<std::string> OrcaTest::SaidFor(std::string_view keysym) {
-    Quiet();
+    return SaidFor({}, keysym);
+}
+
+std::vector<std::string> OrcaTest::SaidFor(std::initializer_list<std::string_view> modifiers,
+                                           std::string_view keysym) {
     const Mark mark = Now();
-    Tap(keysym);
-    // Orca logs each key it hears; what the key leads to follows.
-    PollUntil(kReact, [&] { return LogHas("PROCESS ATSPI_KEY_RELEASED_EVENT", mark); });
-    Quiet();
+    Chord(modifiers, keysym);
+    // Orca logs each key it hears, the last one's release last; what the key leads to (a focus
+    // event, a value change) follows within moments.
+    const std::string released = "PROCESS ATSPI_KEY_RELEASED_EVENT: '";
+    PollUntil(kReact, [&] {
+        const std::string log = ReadLog(mark);
+        std::size_t count = 0;
+        for (std::size_t at = log.find(released); at != std::string::npos; at = log.find(released, at + 1))
+            ++count;
+        return count >= modifiers.size() + 1;
+    });
+    Quiet(kSettle);
     return SaidSince(mark);
+}
+
+bool OrcaTest::ReviewTo(std::string_view text, std::vector<std::string>* heard) {
+    auto found = [&](const std::vector<std::string>& said) {
+        if (heard)
+            heard->insert(heard->end(), said.begin(), said.end());
+        return std::any_of(said.begin(), said.end(),
+                           [&](const std::string& s) { return s.find(text) != std::string::npos; });
+    };
+    if (found(SaidFor({"Insert"}, "KP_Home")))
+        return true;
+    // Orca says "bottom" when it has no further item; no window here has a hundred.
+    for (int step = 0; step < 100; ++step) {
+        const auto said = SaidFor("KP_Right");
+        if (found(said))
+            return true;
+        if (said.empty() || std::find(said.begin(), said.end(), "bottom") != said.end())
+            return false;
+    }
+    return false;
+}
+
+std::vector<std::string> OrcaTest::OrcaClick() {
+    return SaidFor("KP_Divide");
+}
+
+std::vector<std::string> OrcaTest::WhereAmI() {
+    return SaidFor("KP_Enter");
+}
+
+void OrcaTest::OpenPanel() {
+    // Flat review reads word by word: "Liga ", "Seletor".
+    std::vector<std::string> heard;
+    ASSERT_TRUE(ReviewTo("Liga", &heard)) << "flat review did not find \"Liga Seletor\"";
+    const Mark mark = Now();
+    OrcaClick();
+    ASSERT_TRUE(PollUntil(kReact, [&] {
+        return LogHas(
+            "object:state-changed:showing for [panel | Seletor de cores] in [application | Mivelo] (1,",
+            mark);
+    })) << "Orca heard no panel opening";
+    Quiet();
 }
 
 } // namespace orcatest

@@ -31,6 +31,8 @@ using namespace std::chrono_literals;
 // start slowly).
 constexpr auto kReact = 5s;
 constexpr auto kStart = 60s;
+// How long Orca's log stays still before what a key led to counts as said.
+constexpr auto kSettle = 300ms;
 
 class OrcaTest : public ::testing::Test {
 protected:
@@ -42,6 +44,9 @@ protected:
     // StartsProgramItself() is true.
     void StartProgram();
     virtual bool StartsProgramItself() const { return false; }
+    // A window manager (openbox) on the display, started before Orca, for what only a desktop
+    // does: Alt+F4.
+    virtual bool RunsWindowManager() const { return false; }
     // Orca's settings, written to its user-settings.conf before it starts: each a name of Orca's
     // settings and its value in JSON. A fixture adds to these (mouse review, for one).
     virtual std::vector<std::pair<std::string, std::string>> OrcaSettings() const;
@@ -70,9 +75,26 @@ protected:
                                            std::chrono::milliseconds timeout = kReact) const;
     // Waits until Orca's log has been still for a moment, so that whatever a key or event led to
     // has been said; false when it keeps writing.
-    bool Quiet(std::chrono::milliseconds still = 600ms, std::chrono::milliseconds timeout = kReact) const;
-    // Taps a key and gives what Orca said for it: everything until its log is still again.
+    bool Quiet(std::chrono::milliseconds still = kSettle, std::chrono::milliseconds timeout = kReact) const;
+    // Taps a key and gives what Orca said for it: everything from the key until Orca has heard it
+    // and its log is still again.
     std::vector<std::string> SaidFor(std::string_view keysym);
+    // Taps the key while holding the modifiers, and gives what Orca said for it.
+    std::vector<std::string> SaidFor(std::initializer_list<std::string_view> modifiers,
+                                     std::string_view keysym);
+
+    // --- Orca's commands (desktop layout) -----------------------------------------------------
+    // Flat review from the window's top left (Insert+KP_7), then item by item (KP_6) until Orca
+    // says something containing text; false if it never does within the window. Each step's
+    // words are added to *heard when given.
+    bool ReviewTo(std::string_view text, std::vector<std::string>* heard = nullptr);
+    // Orca's left click on the flat review's item (KP_Divide); gives what Orca said.
+    std::vector<std::string> OrcaClick();
+    // Where am I (KP_Enter), on the object Orca's focus is on; gives what Orca said.
+    std::vector<std::string> WhereAmI();
+    // Opens the panel as a blind user does: flat review to "Liga Seletor" and Orca's click on it.
+    void OpenPanel();
+
     // Everything said since the mark, one utterance a line, for failure messages.
     std::string Transcript(Mark since) const;
     // Whether Orca's log holds this text (any line, not only speech) since the mark: Orca's own
@@ -89,6 +111,7 @@ protected:
 
 private:
     std::vector<std::string> Environment() const;
+    void StartWindowManager();
     std::string ReadLog(Mark from) const;
 
     std::string dir_; // runtime directory, home and logs, removed at the end
@@ -96,6 +119,7 @@ private:
     std::string orcaLog_;
     xsupport::VirtualServer server_;
     xsupport::Process bus_;
+    xsupport::Process windowManager_;
     xsupport::Process orca_;
     xsupport::Process program_;
     std::unique_ptr<xsupport::XSession> x_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,103 @@ TEST_F(OrcaTest, StartSaysTheWindowAndNothingOfItTakesTheFocus) {
     EXPECT_EQ(std::count(said.begin(), said.end(), "Form1 frame."), 1) << Transcript(0);
     // Tab finds nothing to go to while the panel is closed: Orca echoes the key, and that is all.
     EXPECT_EQ(SaidFor("Tab"), std::vector<std::string>{"tab "}) << Transcript(0);
+}
+
+// The utterances that a key led to, without Orca's echo of the keys themselves.
+std::vector<std::string> Spoken(std::vector<std::string> said) {
+    // Orca echoes a key by its name and a space: "tab ", "left shift ", "2 ".
+    static const std::vector<std::string> kEchoes{
+        "tab ", "return ", "left shift ", "left control ", "left alt ", "page down ", "page up ",
+        "F4 ",  "slash ",  "dollar ",     "right ",        "left ",     "end ",       "home "};
+    std::erase_if(said, [](const std::string& s) {
+        return std::find(kEchoes.begin(), kEchoes.end(), s) != kEchoes.end() ||
+               (s.size() == 2 && s[1] == ' ');
+    });
+    return said;
+}
+
+TEST_F(OrcaTest, TabWalksTheBoxesAndBarsOfThePanelInTheirOrder) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    // The first Tab enters the panel: Orca says where the focus now is, then the box with its
+    // caption, text and description.
+    const std::vector<std::string> first{"Seletor de cores panel.", "Barra de título do seletor",
+                                         "Red: text.", "0.", "Vermelho, de 0 a 255."};
+    EXPECT_EQ(Spoken(SaidFor("Tab")), first);
+    const std::vector<std::vector<std::string>> walk{
+        {"Green: text.", "0.", "Verde, de 0 a 255."},
+        {"Blue: text.", "0.", "Azul, de 0 a 255."},
+        {"Brilho scroll bar 0."},
+        {"Barra do vermelho scroll bar 0."},
+        {"Barra do verde scroll bar 0."},
+        {"Barra do azul scroll bar 0."},
+        // ... and round again.
+        {"Red: text.", "0.", "Vermelho, de 0 a 255."},
+    };
+    for (const auto& step : walk)
+        EXPECT_EQ(Spoken(SaidFor("Tab")), step);
+    // Shift+Tab walks back.
+    EXPECT_EQ(Spoken(SaidFor({"Shift_L"}, "Tab")), walk[5]);
+    EXPECT_EQ(Spoken(SaidFor({"Shift_L"}, "Tab")), walk[4]);
+}
+
+TEST_F(OrcaTest, ABarSaysItsNameAndValueAndEveryStepAsTheNewValue) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    for (int i = 0; i < 4; ++i)
+        SaidFor("Tab");
+    EXPECT_EQ(Spoken(SaidFor("Tab")), std::vector<std::string>{"Barra do vermelho scroll bar 0."});
+    const struct {
+        const char* key;
+        const char* said;
+    } steps[] = {{"Right", "1"}, {"Right", "2"}, {"Left", "1"}, {"Next", "17"},
+                 {"Prior", "1"}, {"End", "255"}, {"Home", "0"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        EXPECT_EQ(Spoken(SaidFor(step.key)), std::vector<std::string>{step.said});
+    }
+    // The box of the row shows the bar's value, as Orca finds it on the way round.
+    EXPECT_EQ(Spoken(SaidFor("End")), std::vector<std::string>{"255"});
+    SaidFor("Tab");
+    SaidFor("Tab");
+    EXPECT_EQ(Spoken(SaidFor("Tab")),
+              (std::vector<std::string>{"Red: text.", "255.", "Vermelho, de 0 a 255."}));
+}
+
+TEST_F(OrcaTest, ATypedValueIsTakenAndOneTheProgramRewritesIsSaid) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    SaidFor("Tab");
+    EXPECT_EQ(Spoken(SaidFor({"Control_L"}, "a")), std::vector<std::string>{"entire document selected"});
+    Type("200");
+    Quiet();
+    // The box keeps what was typed: Orca has nothing more to say.
+    EXPECT_TRUE(Spoken(SaidFor("Return")).empty());
+    // Where am I: the box, its text and its description (Orca may add the text's attributes, " bold").
+    const auto where = Spoken(SaidFor("KP_Enter"));
+    ASSERT_EQ(where.size(), 3u) << Transcript(0);
+    EXPECT_EQ(where[0], "Red: text.");
+    EXPECT_TRUE(where[1].ends_with("200.")) << where[1];
+    EXPECT_EQ(where[2], "Vermelho, de 0 a 255.");
+    for (int i = 0; i < 3; ++i)
+        SaidFor("Tab");
+    EXPECT_EQ(Spoken(SaidFor("Tab")), std::vector<std::string>{"Barra do vermelho scroll bar 200."});
+
+    // A hexadecimal value: the box writes it again in decimal, and Orca says the new text.
+    for (int i = 0; i < 4; ++i)
+        SaidFor({"Shift_L"}, "Tab");
+    SaidFor({"Control_L"}, "a");
+    Type("$ff");
+    Quiet();
+    EXPECT_EQ(Spoken(SaidFor("Return")), std::vector<std::string>{"255"});
+}
+
+class OrcaOnADesktop : public OrcaTest {
+protected:
+    bool RunsWindowManager() const override { return true; }
+};
+
+TEST_F(OrcaOnADesktop, AltF4EndsTheProgram) {
+    ASSERT_TRUE(SaysExactly("Form1 frame.", 0));
+    SaidFor({"Alt_L"}, "F4");
+    EXPECT_TRUE(ProgramEnds(kReact).has_value()) << "the program still runs";
 }
 
 } // namespace
