@@ -4,7 +4,6 @@
 // mouse moves it, finds over a palette cell, the spectrum and a swatch.
 
 #include <gtest/gtest.h>
-#include <X11/Xlib.h>
 
 #include <string>
 #include <string_view>
@@ -23,12 +22,13 @@ std::string Notice(std::string_view text) {
     return "notification " + std::string(text) + ".";
 }
 
-class OrcaClick : public OrcaTest {
+class OrcaActions : public OrcaTest {
 protected:
-    // Moves flat review to the word that starts with word: line by line (the keypad's 9) to the
-    // first line that holds it, then word by word (the keypad's 6) along that line, as a user
-    // finds a control by ear.
-    ::testing::AssertionResult ReviewTo(std::string_view word, int mostLines = 30, int mostWords = 40) {
+    // Moves flat review to the word that starts with word: line by line (the keypad's 9) from the
+    // review's start to the first line that holds it, then word by word (the keypad's 6) along
+    // that line, as a user finds a control by ear; quicker than word by word through the lines
+    // of the palette and the spectrum before it.
+    ::testing::AssertionResult ReviewLinesTo(std::string_view word, int mostLines = 30, int mostWords = 40) {
         const Mark mark = Now();
         const auto holds = [&](const std::vector<std::string>& said, bool atStart) {
             for (const std::string& s : said)
@@ -48,15 +48,17 @@ protected:
                     return ::testing::AssertionSuccess();
             break;
         }
-        return ::testing::AssertionFailure() << "flat review did not reach \"" << word << "\"; Orca said:"
-                                             << Transcript(mark);
+        return ::testing::AssertionFailure()
+               << "flat review did not reach \"" << word << "\"; Orca said:" << Transcript(mark);
     }
 
     // Orca's left click on the reviewed item, and what Orca says after it; flat review is left
     // afterwards, so that the next review reads the window as it has become.
     std::vector<std::string> ClickReviewed() {
-        std::vector<std::string> said = SaidFor("KP_Divide");
+        const Mark clicked = Now();
+        OrcaClick();
         Quiet(1s);
+        std::vector<std::string> said = SaidSince(clicked);
         const Mark mark = Now();
         Tap("KP_Subtract");
         PollUntil(kReact, [&] { return LogHas("PROCESS ATSPI_KEY_RELEASED_EVENT", mark); });
@@ -65,7 +67,7 @@ protected:
     }
 
     ::testing::AssertionResult ClickSays(std::string_view item, const std::string& expected) {
-        if (auto reached = ReviewTo(item); !reached)
+        if (auto reached = ReviewLinesTo(item); !reached)
             return reached;
         const Mark mark = Now();
         const std::vector<std::string> said = ClickReviewed();
@@ -74,42 +76,41 @@ protected:
             times += s == expected;
         if (times == 1)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "after Orca's click on \"" << item << "\", \"" << expected
-                                             << "\" was said " << times << " times; Orca said:" << Transcript(mark);
+        return ::testing::AssertionFailure()
+               << "after Orca's click on \"" << item << "\", \"" << expected << "\" was said " << times
+               << " times; Orca said:" << Transcript(mark);
     }
 };
 
 // Each click tells its result once: the panel opened; the ink a cell or the spectrum gave; ink
 // and paper after a swap; the panel closed and the test text's colours and contrast after OK and
 // after the close mark.
-TEST_F(OrcaClick, EveryClickTellsWhatItChanged) {
+TEST_F(OrcaActions, EveryClickTellsWhatItChanged) {
     ASSERT_TRUE(SaysExactly("Form1 frame.", 0));
     ASSERT_TRUE(ClickSays("Liga", Notice("Seletor de cores aberto")));
     ASSERT_TRUE(ClickSays("Amarelo:", Notice("tinta: vermelho 255, verde 255, azul 0")));
-    ASSERT_TRUE(ClickSays("Trocar",
-                          Notice("tinta: vermelho 255, verde 255, azul 255; papel: vermelho 255, verde 255, azul 0")));
-    // The spectrum's first block, at its top left corner.
-    ASSERT_TRUE(ReviewTo("Espectro"));
-    const Mark spectrum = Now();
-    ClickReviewed();
-    EXPECT_TRUE(Says(std::string("notification tinta: vermelho "), spectrum)) << Transcript(spectrum);
-    ASSERT_TRUE(ClickSays("OK,",
-                          Notice("Seletor de cores fechado. Texto de teste: tinta vermelho 255, verde 209, azul "
-                                 "209; papel vermelho 255, verde 255, azul 0; contraste 1,28:1")));
+    ASSERT_TRUE(ClickSays(
+        "Trocar",
+        Notice("tinta: vermelho 255, verde 255, azul 255; papel: vermelho 255, verde 255, azul 0")));
+    // The spectrum's first block, at its top left corner, which review reaches first.
+    ASSERT_TRUE(ClickSays("Espectro", Notice("tinta: vermelho 247, verde 219, azul 248")));
+    ASSERT_TRUE(
+        ClickSays("OK,", Notice("Seletor de cores fechado. Texto de teste: tinta vermelho 247, verde 219, "
+                                "azul 248; papel vermelho 255, verde 255, azul 0; contraste 1,18:1")));
 }
 
-TEST_F(OrcaClick, CloseMarkTellsThePanelClosedWithTheColours) {
+TEST_F(OrcaActions, CloseMarkTellsThePanelClosedWithTheColours) {
     ASSERT_TRUE(SaysExactly("Form1 frame.", 0));
     ASSERT_TRUE(ClickSays("Liga", Notice("Seletor de cores aberto")));
     ASSERT_TRUE(ClickSays("Azul-marinho:", Notice("tinta: vermelho 0, verde 0, azul 128")));
-    ASSERT_TRUE(ClickSays("Fechar",
-                          Notice("Seletor de cores fechado. Texto de teste: tinta vermelho 0, verde 0, azul 128; "
-                                 "papel vermelho 255, verde 255, azul 255; contraste 16,07:1")));
+    ASSERT_TRUE(ClickSays(
+        "Fechar", Notice("Seletor de cores fechado. Texto de teste: tinta vermelho 0, verde 0, azul 128; "
+                         "papel vermelho 255, verde 255, azul 255; contraste 16:1")));
 }
 
 // A value typed into a box changes the swatches, and Orca says only what it says for any box: no
 // notification follows.
-TEST_F(OrcaClick, TypedValueTellsNothingMore) {
+TEST_F(OrcaActions, TypedValueTellsNothingMore) {
     ASSERT_TRUE(SaysExactly("Form1 frame.", 0));
     ASSERT_TRUE(ClickSays("Liga", Notice("Seletor de cores aberto")));
     Tap("Tab");
@@ -126,7 +127,6 @@ TEST_F(OrcaClick, TypedValueTellsNothingMore) {
 // Mouse review needs a window manager: Orca finds the window under the pointer in its list.
 class OrcaMouseReview : public OrcaTest {
 protected:
-    bool StartsProgramItself() const override { return true; }
     std::vector<std::pair<std::string, std::string>> OrcaSettings() const override {
         auto settings = OrcaTest::OrcaSettings();
         for (auto& [name, value] : settings)
@@ -135,18 +135,11 @@ protected:
         return settings;
     }
 
+    bool RunsWindowManager() const override { return true; }
+
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(OrcaTest::SetUp());
-        // The window manager comes after the window, which the session finds among the root's.
-        ASSERT_NO_FATAL_FAILURE(StartProgram());
         ASSERT_TRUE(SaysExactly("Form1 frame.", 0));
-        xsupport::Process::Setup setup;
-        setup.env = {std::string("DISPLAY=") + XDisplayString(X().Handle())};
-        setup.outputFile = "/dev/null";
-        std::string error;
-        ASSERT_TRUE(wm_.Start("openbox", {"--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"}, setup,
-                              &error))
-            << error;
         // The window as the window manager placed it, and the panel opened by a click.
         ASSERT_TRUE(PollUntil(kReact, [&] { return X().Area(*Window()).has_value(); }));
         Quiet();
@@ -154,11 +147,6 @@ protected:
         ClickAt(10 + 43, 90 + 8); // "Liga Seletor"
         ASSERT_TRUE(Says("Seletor de cores aberto", mark));
         Quiet();
-    }
-
-    void TearDown() override {
-        OrcaTest::TearDown();
-        wm_.Kill();
     }
 
     // A point of the window's client area on the screen.
@@ -194,9 +182,6 @@ protected:
     }
 
     static constexpr xsupport::Point kPanel{177, 130}; // in the client area
-
-private:
-    xsupport::Process wm_;
 };
 
 // Over a palette cell the pointer finds the cell, its name and numbers, and no frame around it;
@@ -209,7 +194,8 @@ TEST_F(OrcaMouseReview, PointerFindsTheCellTheSpectrumAndTheSwatches) {
         const char* said;
     };
     const Case cases[] = {
-        {"yellow cell", 11 + 2 * 16 + 8, 25 + 3 * 16 + 8, "Amarelo: vermelho 255, verde 255, azul 0 push button"},
+        {"yellow cell", 11 + 2 * 16 + 8, 25 + 3 * 16 + 8,
+         "Amarelo: vermelho 255, verde 255, azul 0 push button"},
         {"navy cell", 11 + 1 * 16 + 8, 25 + 8, "Azul-marinho: vermelho 0, verde 0, azul 128 push button"},
         {"spectrum", 231 + 4, 25 + 4, "Espectro de cores: vermelho 247, verde 219, azul 248 push button"},
         {"ink swatch", 113, 108, "Cor da tinta: vermelho 0, verde 0, azul 0 image"},
