@@ -984,6 +984,63 @@ TEST_F(AssistiveClient, EachChangeOfColourIsAnnouncedOnceAndNoneElse) {
     EXPECT_EQ(PaperWords(), "vermelho 200, verde 0, azul 9");
 }
 
+// What a press from outside changes where no control that holds the focus says it, the window
+// tells in one notification, which a screen reader speaks as it appears: the panel opened, the
+// new ink, ink and paper after a swap, the test text's colours after OK. A bar's step or a typed
+// value, which the bar or the box says itself, tells none.
+TEST_F(AssistiveClient, EachPressTellsItsResultInOneNotification) {
+    constexpr const char* kShowing = "object:state-changed:showing";
+    auto shownNotices = [&] {
+        std::vector<std::string> names;
+        for (AtspiAccessible* source : gSession->events->Sources(kShowing, 1)) {
+            Error err;
+            if (atspi_accessible_get_role(source, &err) == ATSPI_ROLE_NOTIFICATION && !err.Failed())
+                names.push_back(Take(atspi_accessible_get_name(source, &err)));
+        }
+        return names;
+    };
+    Error err;
+    const struct {
+        const char* step;
+        std::function<bool()> act;
+        std::vector<std::string> told;
+    } steps[] = {
+        {"Liga Seletor",
+         [&] { return Do(Get("Liga Seletor", ATSPI_ROLE_PUSH_BUTTON), "Press"); },
+         {"Seletor de cores aberto"}},
+        {"a palette cell",
+         [&] {
+             Refresh();
+             return Do(Get("Amarelo: vermelho 255, verde 255, azul 0", ATSPI_ROLE_PUSH_BUTTON), "Press");
+         },
+         {"tinta: vermelho 255, verde 255, azul 0"}},
+        {"a bar's step", [&] { return Do(Get("Barra do azul", ATSPI_ROLE_SCROLL_BAR), "Increase"); }, {}},
+        {"a typed value", [&] { return SetText(Get("Green", ATSPI_ROLE_TEXT), "9\r"); }, {}},
+        {"the swap",
+         [&] { return Do(Get("Trocar tinta e papel", ATSPI_ROLE_PUSH_BUTTON), "Press"); },
+         {"tinta: vermelho 255, verde 255, azul 255; papel: vermelho 255, verde 9, azul 1"}},
+        {"the spectrum's first block",
+         [&] {
+             Ref<AtspiAccessible> block(atspi_accessible_get_child_at_index(
+                 Get("Espectro de cores", ATSPI_ROLE_COLOR_CHOOSER), 0, &err));
+             return block && Do(block.get(), "Press");
+         },
+         {"tinta: vermelho 247, verde 219, azul 248"}},
+        {"OK",
+         [&] { return Do(Get("OK, aplicar", ATSPI_ROLE_PUSH_BUTTON), "Press"); },
+         {"Seletor de cores fechado. Texto de teste: tinta vermelho 247, verde 219, azul 248; papel vermelho "
+          "255, verde 9, azul 1; contraste 3,1:1"}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        gSession->events->Forget();
+        ASSERT_TRUE(s.act());
+        PollUntil(kReact, [&] { return shownNotices().size() >= s.told.size(); });
+        Settle();
+        EXPECT_EQ(shownNotices(), s.told);
+    }
+}
+
 // A screen magnifier or reader that follows the controls to their places on the screen: with the
 // window made smaller than its content and scrolled, grown back, and with the panel dragged into
 // the part scrolled to, each control says where it is drawn, and a click that the client has the
