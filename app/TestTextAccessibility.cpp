@@ -1,6 +1,6 @@
-// The test text for assistive technology: its name, and a description of its ink, its paper and
-// the contrast between them, renewed whenever the chosen colours are applied; and what a screen
-// reader is told when the panel opens, and when it closes with the colours applied.
+// The test text for assistive technology: a paragraph with its name, and a description of its ink,
+// its paper and the contrast between them, renewed whenever the chosen colours are applied; and
+// what a screen reader is told when the panel opens, and when it closes with the colours applied.
 
 #include <cmath>
 
@@ -28,7 +28,7 @@ QString RatioWords(double ratio) {
 
 void TForm1::NameMainControls() {
     SetAccessibleName(LabTest, QStringLiteral("Texto de teste"));
-    SetAccessibleRole(LabTest, QAccessible::StaticText);
+    SetAccessibleRole(LabTest, QAccessible::Paragraph);
     DescribeTestText();
 }
 

@@ -2,6 +2,12 @@
 
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -894,6 +900,95 @@ void AnnounceToAssistiveTechnology(QWidget* control, const QString& message) {
     notice->Replace(message);
 }
 
+namespace {
+
+// --- Appearing and disappearing -------------------------------------------------------------
+//
+// A screen reader asks for an object's states once and keeps them, changing each only as an
+// event of that state tells: hidden, an object is neither showing nor visible. Qt's bridge tells
+// of a control that appears or disappears by the showing state alone, so one first met hidden
+// would stay invisible to the reader however often it is shown. The layer tells of the visible
+// state too, in the same signal the bridge sends, on the bridge's own connection to the
+// accessibility bus (Qt names it "a11y"), which is how the reader knows the sender's objects.
+
+// An object's place on the accessibility bus: the program's bus name and the object's path.
+struct TBusReference {
+    QString service;
+    QDBusObjectPath path;
+};
+
+QDBusArgument& operator<<(QDBusArgument& a, const TBusReference& r) {
+    a.beginStructure();
+    a << r.service << r.path;
+    a.endStructure();
+    return a;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& a, TBusReference& r) {
+    a.beginStructure();
+    a >> r.service >> r.path;
+    a.endStructure();
+    return a;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TBusReference)
+
+namespace {
+
+void SendVisible(QAccessibleInterface* iface, bool visible) {
+    QDBusConnection bus(QStringLiteral("a11y"));
+    if (!iface || !iface->isValid() || !bus.isConnected())
+        return;
+    static const QMetaType registered = qDBusRegisterMetaType<TBusReference>();
+    Q_UNUSED(registered);
+    const QString path =
+        QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(iface));
+    QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
+                                                     QStringLiteral("StateChanged"));
+    signal << QStringLiteral("visible") << (visible ? 1 : 0) << 0 << QVariant::fromValue(QDBusVariant(0))
+           << QVariant::fromValue(TBusReference{
+                  bus.baseService(), QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"))});
+    bus.send(signal);
+}
+
+// Qt's event first (the bridge's showing state), the visible state beside it; then the same for
+// each windowless child the interface holds (a picture's areas).
+void Announce(QAccessibleInterface* iface, bool showing) {
+    if (!iface || !iface->isValid())
+        return;
+    SendVisible(iface, showing);
+    QAccessibleEvent event(iface, showing ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+    QAccessible::updateAccessibility(&event);
+    if (iface->object() && AreasOf(iface->object()))
+        for (int i = 0; i < iface->childCount(); ++i)
+            Announce(iface->child(i), showing);
+}
+
+// Qt tells of a windowed control that the program shows or hides, and of each of its windowed
+// children, by the showing state; the visible state goes beside it.
+class TVisibilityWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && !e->spontaneous() &&
+            o->isWidgetType())
+            SendVisible(QAccessible::queryAccessibleInterface(o), e->type() == QEvent::Show);
+        return false;
+    }
+};
+
+} // namespace
+
+void AnnounceShowing(QObject* control, bool showing) {
+    Announce(QAccessible::queryAccessibleInterface(control), showing);
+}
+
 void InstallAccessibility() {
     QAccessible::installFactory(&Factory);
+    if (auto* app = QCoreApplication::instance())
+        app->installEventFilter(new TVisibilityWatch(app));
 }

@@ -42,5 +42,10 @@ void SetAccessibleAreas(TImage* picture, std::vector<TAccessibleArea> areas);
 // assistive technology is listening.
 void AnnounceToAssistiveTechnology(QWidget* control, const QString& message);
 
-// Registers the layer's accessibility interfaces with Qt; done once by the application.
+// Tells assistive technology that a windowless control has appeared on the screen or gone from it,
+// and with it the areas it holds. Windowed controls are told of by the layer itself.
+void AnnounceShowing(QObject* control, bool showing);
+
+// Registers the layer's accessibility interfaces with Qt, and has every control that appears or
+// disappears told of as showing and visible at once; done once by the application.
 void InstallAccessibility();

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "TAccessible.h"
+
 namespace {
 
 std::optional<TMouseButton> ButtonOf(Qt::MouseButton b) {
@@ -102,8 +104,7 @@ void TGraphicControl::SetVisible(bool v) {
     parent_->update(bounds_);
     if (host_)
         host_->LayoutChanged();
-    QAccessibleEvent event(this, v ? QAccessible::ObjectShow : QAccessible::ObjectHide);
-    QAccessible::updateAccessibility(&event);
+    AnnounceShowing(this, v);
 }
 
 void TGraphicControl::SetCursor(TCursor cursor) {
@@ -361,8 +362,6 @@ void TGraphicHost::AnnounceShowing(bool showing, bool spontaneous) {
     if (spontaneous)
         return;
     for (TGraphicControl* c : controls_)
-        if (c->Visible()) {
-            QAccessibleEvent event(c, showing ? QAccessible::ObjectShow : QAccessible::ObjectHide);
-            QAccessible::updateAccessibility(&event);
-        }
+        if (c->Visible())
+            ::AnnounceShowing(c, showing);
 }

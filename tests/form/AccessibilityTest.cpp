@@ -84,7 +84,7 @@ TEST_F(FormTest, EveryControlHasANameAndARole) {
         {"Brilho", QAccessible::ScrollBar},
         {"Cor do papel: vermelho 255, verde 255, azul 255", QAccessible::Graphic},
         {"Cor da tinta: vermelho 0, verde 0, azul 0", QAccessible::Graphic},
-        {"Texto de teste", QAccessible::StaticText},
+        {"Texto de teste", QAccessible::Paragraph},
         {"Elvarno (97)", QAccessible::StaticText},
         {"VOXA disquete número 5", QAccessible::StaticText},
         {"Red:", QAccessible::StaticText},

@@ -801,9 +801,9 @@ TEST_F(AssistiveClient, BarValuesAndStepsChangeTheColourThatOkApplies) {
     ExpectTestTextIn({242, 41, 41}, {255, 255, 255});
     EXPECT_TRUE(gSession->descriptions->Heard("tinta vermelho 242, verde 41, azul 41", kReact))
         << "the test text's new description was not announced";
-    EXPECT_NE(
-        Description(Get("Texto de teste", ATSPI_ROLE_LABEL)).find("tinta vermelho 242, verde 41, azul 41"),
-        std::string::npos);
+    EXPECT_NE(Description(Get("Texto de teste", ATSPI_ROLE_PARAGRAPH))
+                  .find("tinta vermelho 242, verde 41, azul 41"),
+              std::string::npos);
 
     // Reopened, the panel shows the colour the bars gave.
     OpenPanel();
@@ -846,7 +846,7 @@ TEST_F(AssistiveClient, BoxTextPaletteCellSwapAndCloseMark) {
     ASSERT_TRUE(SetText(red, "0"));
     ASSERT_TRUE(Do(Get("Fechar e aplicar", ATSPI_ROLE_PUSH_BUTTON), "Press"));
     ExpectTestTextIn({0, 255, 255}, {0, 0, 128});
-    EXPECT_NE(Description(Get("Texto de teste", ATSPI_ROLE_LABEL))
+    EXPECT_NE(Description(Get("Texto de teste", ATSPI_ROLE_PARAGRAPH))
                   .find("tinta vermelho 0, verde 255, azul 255; papel vermelho 0, verde 0, azul 128"),
               std::string::npos);
 }
@@ -1158,7 +1158,7 @@ TEST_F(AssistiveClient, ExtentsFollowTheWindowsScrollingAndClicksThereReachTheCo
     ASSERT_TRUE(click(centre(Extents(Get("OK, aplicar", ATSPI_ROLE_PUSH_BUTTON)))));
     ASSERT_TRUE(PollUntil(kReact, [&] { return !Showing(Get("Seletor de cores", ATSPI_ROLE_PANEL)); }));
     ASSERT_TRUE(scrollToEnds());
-    const Rect text = Extents(Get("Texto de teste", ATSPI_ROLE_LABEL));
+    const Rect text = Extents(Get("Texto de teste", ATSPI_ROLE_PARAGRAPH));
     std::optional<Picture> shot;
     EXPECT_TRUE(PollUntil(kReact,
                           [&] {
@@ -1493,7 +1493,9 @@ TEST_F(AssistiveClient, AReviewReadsTheLabelsAsTheyAreDrawn) {
     };
     for (const auto& l : labels) {
         SCOPED_TRACE(l.name);
-        AtspiAccessible* label = Get(l.name, ATSPI_ROLE_LABEL);
+        // The test text is a paragraph, the others labels.
+        AtspiAccessible* label =
+            Get(l.name, std::string(l.name) == "Texto de teste" ? ATSPI_ROLE_PARAGRAPH : ATSPI_ROLE_LABEL);
         ASSERT_NE(label, nullptr);
         std::vector<std::string> wantLines(1);
         for (const char* c = l.lines; *c; ++c)

@@ -364,24 +364,48 @@ std::vector<std::string> OrcaTest::SaidFor(std::initializer_list<std::string_vie
     return SaidSince(mark);
 }
 
-bool OrcaTest::ReviewTo(std::string_view text, std::vector<std::string>* heard) {
-    auto found = [&](const std::vector<std::string>& said) {
-        if (heard)
-            heard->insert(heard->end(), said.begin(), said.end());
+void OrcaTest::FreshReview() {
+    // Orca keeps a flat review of what it found on the screen until the user leaves it: leave any
+    // (KP_Minus) and enter afresh.
+    const auto left = SaidFor("KP_Subtract");
+    if (std::find(left.begin(), left.end(), "Leaving flat review.") != left.end())
+        SaidFor("KP_Subtract");
+    // The top left of the window (Insert+KP_7).
+    SaidFor({"Insert"}, "KP_Home");
+}
+
+std::vector<std::string> OrcaTest::ReviewLines() {
+    FreshReview();
+    std::vector<std::string> lines;
+    // The current line (KP_8), then each next one (KP_9); at the last, Orca says nothing more.
+    auto said = SaidFor("KP_Up");
+    for (int line = 0; line < 100 && !said.empty(); ++line) {
+        lines.insert(lines.end(), said.begin(), said.end());
+        said = SaidFor("KP_Page_Up");
+    }
+    return lines;
+}
+
+bool OrcaTest::ReviewTo(std::string_view text) {
+    auto has = [&](const std::vector<std::string>& said) {
         return std::any_of(said.begin(), said.end(),
                            [&](const std::string& s) { return s.find(text) != std::string::npos; });
     };
-    if (found(SaidFor({"Insert"}, "KP_Home")))
-        return true;
-    // Orca says "bottom" when it has no further item; no window here has a hundred.
-    for (int step = 0; step < 100; ++step) {
-        const auto said = SaidFor("KP_Right");
-        if (found(said))
-            return true;
-        if (said.empty() || std::find(said.begin(), said.end(), "bottom") != said.end())
+    FreshReview();
+    // Line by line (KP_8, KP_9) to the line that holds the text, then word by word along it (KP_5,
+    // KP_6).
+    auto line = SaidFor("KP_Up");
+    for (int step = 0; step < 100 && !has(line); ++step) {
+        if (line.empty())
             return false;
+        line = SaidFor("KP_Page_Up");
     }
-    return false;
+    if (!has(line))
+        return false;
+    auto word = SaidFor("KP_Begin");
+    for (int step = 0; step < 100 && !has(word) && !word.empty(); ++step)
+        word = SaidFor("KP_Right");
+    return has(word);
 }
 
 std::vector<std::string> OrcaTest::OrcaClick() {
@@ -394,8 +418,7 @@ std::vector<std::string> OrcaTest::WhereAmI() {
 
 void OrcaTest::OpenPanel() {
     // Flat review reads word by word: "Liga ", "Seletor".
-    std::vector<std::string> heard;
-    ASSERT_TRUE(ReviewTo("Liga", &heard)) << "flat review did not find \"Liga Seletor\"";
+    ASSERT_TRUE(ReviewTo("Liga")) << "flat review did not find \"Liga Seletor\"";
     const Mark mark = Now();
     OrcaClick();
     ASSERT_TRUE(PollUntil(kReact, [&] {

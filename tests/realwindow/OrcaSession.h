@@ -84,10 +84,12 @@ protected:
                                      std::string_view keysym);
 
     // --- Orca's commands (desktop layout) -----------------------------------------------------
-    // Flat review from the window's top left (Insert+KP_7), then item by item (KP_6) until Orca
-    // says something containing text; false if it never does within the window. Each step's
-    // words are added to *heard when given.
-    bool ReviewTo(std::string_view text, std::vector<std::string>* heard = nullptr);
+    // A fresh flat review (KP_Minus), line by line from the window's top left (Insert+KP_7, KP_8,
+    // KP_9): each line as Orca says it.
+    std::vector<std::string> ReviewLines();
+    // A fresh flat review, to the first line that holds the text and along it to the first word
+    // that does (KP_5, KP_6); false when no word does.
+    bool ReviewTo(std::string_view text);
     // Orca's left click on the flat review's item (KP_Divide); gives what Orca said.
     std::vector<std::string> OrcaClick();
     // Where am I (KP_Enter), on the object Orca's focus is on; gives what Orca said.
@@ -112,6 +114,7 @@ protected:
 private:
     std::vector<std::string> Environment() const;
     void StartWindowManager();
+    void FreshReview();
     std::string ReadLog(Mark from) const;
 
     std::string dir_; // runtime directory, home and logs, removed at the end

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -122,6 +121,79 @@ TEST_F(OrcaTest, ATypedValueIsTakenAndOneTheProgramRewritesIsSaid) {
     Type("$ff");
     Quiet();
     EXPECT_EQ(Spoken(SaidFor("Return")), std::vector<std::string>{"255"});
+}
+
+TEST_F(OrcaTest, FlatReviewFindsThePanelOpenedWhileOrcaRunsAndLosesItClosed) {
+    // The user reviews the window first, as a blind user finds "Liga Seletor": Orca learns of the
+    // panel while it is hidden.
+    const auto before = ReviewLines();
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    const Mark opened = Now();
+    const auto open = ReviewLines();
+    // Orca notes in its log each object it leaves out of the review.
+    EXPECT_FALSE(LogHas("[panel | Seletor de cores] is not showing and visible", opened));
+    // The panel's title, captions, bars, pictures, palette cells and buttons.
+    const char* const panel[] = {"Red:",
+                                 "Green:",
+                                 "Blue:",
+                                 "scroll bar 0 percent.",
+                                 "Espectro de cores",
+                                 "Preto",
+                                 "Amarelo",
+                                 "Branco",
+                                 "Cor da tinta",
+                                 "Cor do papel",
+                                 "Escala de cinzas do brilho",
+                                 "Trocar tinta e papel",
+                                 "OK, aplicar",
+                                 "Fechar e aplicar"};
+    auto has = [](const std::vector<std::string>& lines, const char* text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    for (const char* text : panel) {
+        EXPECT_FALSE(has(before, text)) << text;
+        EXPECT_TRUE(has(open, text)) << text;
+    }
+    EXPECT_TRUE(has(open, "Liga Seletor"));
+
+    // OK through Orca's click: the panel goes, and flat review finds none of it.
+    ASSERT_TRUE(ReviewTo("OK"));
+    OrcaClick();
+    std::vector<std::string> closed;
+    ASSERT_TRUE(xsupport::PollUntil(kReact, [&] {
+        closed = ReviewLines();
+        return !has(closed, "OK, aplicar");
+    })) << "the panel did not close";
+    for (const char* text : panel)
+        EXPECT_FALSE(has(closed, text)) << text;
+    EXPECT_TRUE(has(closed, "Liga Seletor"));
+}
+
+TEST_F(OrcaTest, TheTestTextTellsItsColoursAndContrastAfterOk) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    // Red 200 typed, then OK through Orca's click.
+    SaidFor("Tab");
+    SaidFor({"Control_L"}, "a");
+    Type("200");
+    SaidFor("Return");
+    ASSERT_TRUE(ReviewTo("OK"));
+    const Mark ok = Now();
+    OrcaClick();
+    ASSERT_TRUE(Says("Form1 frame.", ok)) << "the panel did not close";
+
+    // Flat review reads the test text as it is drawn; Orca's where-am-I of the flat review object
+    // (Insert+KP_5) gives its name, the line, and its caption, ink, paper and contrast.
+    ASSERT_TRUE(ReviewTo("Teste"));
+    const auto where = Spoken(SaidFor({"Insert"}, "KP_Begin"));
+    std::string all;
+    for (const std::string& s : where)
+        all += s + "|";
+    EXPECT_NE(all.find("Texto de teste"), std::string::npos) << all;
+    EXPECT_NE(all.find("\"Teste aqui a cor selecionada!\": tinta vermelho 200, verde 0, azul 0; "
+                       "papel vermelho 255, verde 255, azul 255; contraste 6,07:1"),
+              std::string::npos)
+        << all;
 }
 
 class OrcaOnADesktop : public OrcaTest {
