@@ -274,7 +274,11 @@ private:
 class TNotice : public QObject {
 public:
     explicit TNotice(QWidget* window) : QObject(window), window_(window) {}
-    ~TNotice() override { Withdraw(); }
+    // The window is going: its notification goes with it, untold.
+    ~TNotice() override {
+        if (id_ != 0)
+            QAccessible::deleteAccessibleInterface(id_);
+    }
 
     QAccessibleInterface* Current() const {
         return id_ != 0 ? QAccessible::accessibleInterface(id_) : nullptr;
