@@ -213,6 +213,8 @@ TEST_F(OrcaMouseReview, PointerFindsTheCellTheSpectrumAndTheSwatches) {
         {"spectrum", 231 + 4, 25 + 4, "Espectro de cores: vermelho 247, verde 219, azul 248 push button"},
         {"ink swatch", 113, 108, "Cor da tinta: vermelho 0, verde 0, azul 0 image"},
         {"paper swatch", 85, 82, "Cor do papel: vermelho 255, verde 255, azul 255 image"},
+        // Where the ink swatch lies over the paper swatch.
+        {"both swatches", 103, 95, "Cor da tinta: vermelho 0, verde 0, azul 0 image"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
