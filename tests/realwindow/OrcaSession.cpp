@@ -111,6 +111,18 @@ std::vector<std::string> Utterances(std::string_view log) {
     return said;
 }
 
+std::vector<std::string> Spoken(std::vector<std::string> said) {
+    // Orca echoes a key by its name and a space: "tab ", "left shift ", "2 ".
+    static const std::vector<std::string> kEchoes{
+        "tab ", "return ", "left shift ", "left control ", "left alt ", "page down ", "page up ",
+        "F4 ",  "slash ",  "dollar ",     "right ",        "left ",     "end ",       "home "};
+    std::erase_if(said, [](const std::string& s) {
+        return std::find(kEchoes.begin(), kEchoes.end(), s) != kEchoes.end() ||
+               (s.size() == 2 && s[1] == ' ');
+    });
+    return said;
+}
+
 std::vector<std::pair<std::string, std::string>> OrcaTest::OrcaSettings() const {
     return {
         // Speech on, so that Orca says everything it would say, through no speech server: it
@@ -191,10 +203,23 @@ void OrcaTest::SetUp() {
         ASSERT_NO_FATAL_FAILURE(StartWindowManager());
     }
 
-    orcaLog_ = dir_ + "/orca.log";
+    ASSERT_NO_FATAL_FAILURE(StartOrca());
+
+    x_ = std::make_unique<XSession>();
+    ASSERT_TRUE(x_->Open(server_.Display())) << "cannot connect to " << server_.Display();
+
+    if (!StartsProgramItself()) {
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+    }
+}
+
+void OrcaTest::StartOrca() {
+    // Each Orca writes a log of its own: marks taken in one mean nothing in the next.
+    orcaLog_ = dir_ + "/orca-" + std::to_string(++orcaStarts_) + ".log";
     Process::Setup setup;
     setup.env = Environment();
     setup.outputFile = dir_ + "/orca.out";
+    std::string error;
     ASSERT_TRUE(orca_.Start(InterpreterOf(MIVELO_ORCA),
                             {MIVELO_RUN_ORCA, MIVELO_ORCA, "--debug-file=" + orcaLog_}, setup, &error))
         << error;
@@ -204,13 +229,12 @@ void OrcaTest::SetUp() {
         kStart, [&] { return LogHas("ORCA: Starting ATSPI registry.", 0) || orca_.Wait(0ms).has_value(); }));
     ASSERT_TRUE(orca_.Running()) << "Orca ended at its start; see " << dir_ << "/orca.out";
     ASSERT_TRUE(SaysExactly("Screen reader on.", 0)) << "Orca did not start";
+}
 
-    x_ = std::make_unique<XSession>();
-    ASSERT_TRUE(x_->Open(server_.Display())) << "cannot connect to " << server_.Display();
-
-    if (!StartsProgramItself()) {
-        ASSERT_NO_FATAL_FAILURE(StartProgram());
-    }
+void OrcaTest::RestartOrca() {
+    orca_.Stop(2s);
+    ASSERT_NO_FATAL_FAILURE(StartOrca());
+    Quiet();
 }
 
 void OrcaTest::StartProgram() {
@@ -352,36 +376,51 @@ std::vector<std::string> OrcaTest::SaidFor(std::initializer_list<std::string_vie
     Chord(modifiers, keysym);
     // Orca logs each key it hears, the last one's release last; what the key leads to (a focus
     // event, a value change) follows within moments.
-    const std::string released = "PROCESS ATSPI_KEY_RELEASED_EVENT: '";
-    PollUntil(kReact, [&] {
-        const std::string log = ReadLog(mark);
-        std::size_t count = 0;
-        for (std::size_t at = log.find(released); at != std::string::npos; at = log.find(released, at + 1))
-            ++count;
-        return count >= modifiers.size() + 1;
-    });
+    WaitForLog("PROCESS ATSPI_KEY_RELEASED_EVENT: '", modifiers.size() + 1, mark);
     Quiet(kSettle);
     return SaidSince(mark);
+}
+
+std::vector<std::string> OrcaTest::SaidForCommand(std::initializer_list<std::string_view> modifiers,
+                                                  std::string_view keysym) {
+    const Mark mark = Now();
+    Chord(modifiers, keysym);
+    // One of Orca's own commands says all it says while Orca handles the key, which it logs as
+    // consumed once done.
+    WaitForLog("^^^^^ CONSUME ATSPI_KEY_PRESSED_EVENT: '", 1, mark);
+    WaitForLog("PROCESS ATSPI_KEY_RELEASED_EVENT: '", modifiers.size() + 1, mark);
+    Quiet(50ms);
+    return SaidSince(mark);
+}
+
+bool OrcaTest::WaitForLog(std::string_view text, std::size_t times, Mark since) const {
+    return PollUntil(kReact, [&] {
+        const std::string log = ReadLog(since);
+        std::size_t count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count >= times;
+    });
 }
 
 void OrcaTest::FreshReview() {
     // Orca keeps a flat review of what it found on the screen until the user leaves it: leave any
     // (KP_Minus) and enter afresh.
-    const auto left = SaidFor("KP_Subtract");
+    const auto left = SaidForCommand("KP_Subtract");
     if (std::find(left.begin(), left.end(), "Leaving flat review.") != left.end())
-        SaidFor("KP_Subtract");
+        SaidForCommand("KP_Subtract");
     // The top left of the window (Insert+KP_7).
-    SaidFor({"Insert"}, "KP_Home");
+    SaidForCommand({"Insert"}, "KP_Home");
 }
 
 std::vector<std::string> OrcaTest::ReviewLines() {
     FreshReview();
     std::vector<std::string> lines;
     // The current line (KP_8), then each next one (KP_9); at the last, Orca says nothing more.
-    auto said = SaidFor("KP_Up");
+    auto said = SaidForCommand("KP_Up");
     for (int line = 0; line < 100 && !said.empty(); ++line) {
         lines.insert(lines.end(), said.begin(), said.end());
-        said = SaidFor("KP_Page_Up");
+        said = SaidForCommand("KP_Page_Up");
     }
     return lines;
 }
@@ -394,17 +433,17 @@ bool OrcaTest::ReviewTo(std::string_view text) {
     FreshReview();
     // Line by line (KP_8, KP_9) to the line that holds the text, then word by word along it (KP_5,
     // KP_6).
-    auto line = SaidFor("KP_Up");
+    auto line = SaidForCommand("KP_Up");
     for (int step = 0; step < 100 && !has(line); ++step) {
         if (line.empty())
             return false;
-        line = SaidFor("KP_Page_Up");
+        line = SaidForCommand("KP_Page_Up");
     }
     if (!has(line))
         return false;
-    auto word = SaidFor("KP_Begin");
+    auto word = SaidForCommand("KP_Begin");
     for (int step = 0; step < 100 && !has(word) && !word.empty(); ++step)
-        word = SaidFor("KP_Right");
+        word = SaidForCommand("KP_Right");
     return has(word);
 }
 
@@ -413,7 +452,7 @@ std::vector<std::string> OrcaTest::OrcaClick() {
 }
 
 std::vector<std::string> OrcaTest::WhereAmI() {
-    return SaidFor("KP_Enter");
+    return SaidForCommand("KP_Enter");
 }
 
 void OrcaTest::OpenPanel() {

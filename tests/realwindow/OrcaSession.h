@@ -51,6 +51,10 @@ protected:
     // settings and its value in JSON. A fixture adds to these (mouse review, for one).
     virtual std::vector<std::pair<std::string, std::string>> OrcaSettings() const;
 
+    // Ends Orca and starts it again, as a user does to make it read the screen afresh; it meets the
+    // program as it is now. What it says is read from its new log.
+    void RestartOrca();
+
     // --- Keys, as a keyboard types them -------------------------------------------------------
     // Keys are X keysym names: "Tab", "KP_Up" (flat review on the keypad, Num Lock off), "F4".
     void Tap(std::string_view keysym);
@@ -82,6 +86,13 @@ protected:
     // Taps the key while holding the modifiers, and gives what Orca said for it.
     std::vector<std::string> SaidFor(std::initializer_list<std::string_view> modifiers,
                                      std::string_view keysym);
+    // The same for one of Orca's own commands (flat review, where-am-I), which says all it says
+    // while Orca handles the key: no wait for events to follow.
+    std::vector<std::string> SaidForCommand(std::string_view keysym) { return SaidForCommand({}, keysym); }
+    std::vector<std::string> SaidForCommand(std::initializer_list<std::string_view> modifiers,
+                                            std::string_view keysym);
+    // Waits until Orca's log holds the text as many times since the mark.
+    bool WaitForLog(std::string_view text, std::size_t times, Mark since) const;
 
     // --- Orca's commands (desktop layout) -----------------------------------------------------
     // A fresh flat review (KP_Minus), line by line from the window's top left (Insert+KP_7, KP_8,
@@ -114,12 +125,14 @@ protected:
 private:
     std::vector<std::string> Environment() const;
     void StartWindowManager();
+    void StartOrca();
     void FreshReview();
     std::string ReadLog(Mark from) const;
 
     std::string dir_; // runtime directory, home and logs, removed at the end
     std::string busAddress_;
     std::string orcaLog_;
+    int orcaStarts_ = 0;
     xsupport::VirtualServer server_;
     xsupport::Process bus_;
     xsupport::Process windowManager_;
@@ -132,5 +145,9 @@ private:
 // The utterances in a piece of Orca's debug output, in order. Orca logs each as
 // "hh:mm:ss.uuuuuu - SPEECH OUTPUT: 'text'" followed by the voice it would use.
 std::vector<std::string> Utterances(std::string_view log);
+
+// The utterances without Orca's echo of the keys typed ("tab ", "left shift ", "2 "): what the
+// keys led to.
+std::vector<std::string> Spoken(std::vector<std::string> said);
 
 } // namespace orcatest

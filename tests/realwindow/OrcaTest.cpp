@@ -37,19 +37,6 @@ TEST_F(OrcaTest, StartSaysTheWindowAndNothingOfItTakesTheFocus) {
     EXPECT_EQ(SaidFor("Tab"), std::vector<std::string>{"tab "}) << Transcript(0);
 }
 
-// The utterances that a key led to, without Orca's echo of the keys themselves.
-std::vector<std::string> Spoken(std::vector<std::string> said) {
-    // Orca echoes a key by its name and a space: "tab ", "left shift ", "2 ".
-    static const std::vector<std::string> kEchoes{
-        "tab ", "return ", "left shift ", "left control ", "left alt ", "page down ", "page up ",
-        "F4 ",  "slash ",  "dollar ",     "right ",        "left ",     "end ",       "home "};
-    std::erase_if(said, [](const std::string& s) {
-        return std::find(kEchoes.begin(), kEchoes.end(), s) != kEchoes.end() ||
-               (s.size() == 2 && s[1] == ' ');
-    });
-    return said;
-}
-
 TEST_F(OrcaTest, TabWalksTheBoxesAndBarsOfThePanelInTheirOrder) {
     ASSERT_NO_FATAL_FAILURE(OpenPanel());
     // The first Tab enters the panel: Orca says where the focus now is, then the box with its
@@ -156,6 +143,9 @@ TEST_F(OrcaTest, FlatReviewFindsThePanelOpenedWhileOrcaRunsAndLosesItClosed) {
         EXPECT_TRUE(has(open, text)) << text;
     }
     EXPECT_TRUE(has(open, "Liga Seletor"));
+    // All of it, as an Orca started with the panel open reads it.
+    ASSERT_NO_FATAL_FAILURE(RestartOrca());
+    EXPECT_EQ(ReviewLines(), open);
 
     // OK through Orca's click: the panel goes, and flat review finds none of it.
     ASSERT_TRUE(ReviewTo("OK"));
@@ -185,7 +175,7 @@ TEST_F(OrcaTest, TheTestTextTellsItsColoursAndContrastAfterOk) {
     // Flat review reads the test text as it is drawn; Orca's where-am-I of the flat review object
     // (Insert+KP_5) gives its name, the line, and its caption, ink, paper and contrast.
     ASSERT_TRUE(ReviewTo("Teste"));
-    const auto where = Spoken(SaidFor({"Insert"}, "KP_Begin"));
+    const auto where = Spoken(SaidForCommand({"Insert"}, "KP_Begin"));
     std::string all;
     for (const std::string& s : where)
         all += s + "|";
