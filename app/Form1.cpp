@@ -60,6 +60,7 @@ void TForm1::CreateMainControls() {
 void TForm1::SpeedButton1Click(TObject*) {
     Mivelo->SetVisible(true);
     ShowInk();
+    AnnouncePanelOpened();
 }
 
 void TForm1::FecCorClick(TObject* Sender) {
@@ -69,4 +70,5 @@ void TForm1::FecCorClick(TObject* Sender) {
     LabTest->SetFontColor(Ink);
     LabTest->SetColor(Paper);
     DescribeTestText();
+    AnnounceColoursApplied();
 }

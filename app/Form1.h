@@ -33,6 +33,10 @@ private:
     void CreateMainControls();
     void NameMainControls();
     void DescribeTestText();
+    // The test text's ink, paper and the contrast between them, in words.
+    QString TestTextColours() const;
+    void AnnouncePanelOpened();
+    void AnnounceColoursApplied();
 };
 
 extern TForm1* Form1;

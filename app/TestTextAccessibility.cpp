@@ -1,5 +1,6 @@
 // The test text for assistive technology: a paragraph with its name, and a description of its ink,
-// its paper and the contrast between them, renewed whenever the chosen colours are applied.
+// its paper and the contrast between them, renewed whenever the chosen colours are applied; and
+// what a screen reader is told when the panel opens, and when it closes with the colours applied.
 
 #include <QEvent>
 #include <cmath>
@@ -38,10 +39,23 @@ void TForm1::changeEvent(QEvent* e) {
         DescribeTestText();
 }
 
-void TForm1::DescribeTestText() {
+QString TForm1::TestTextColours() const {
     const TColor ink = ColorToRGB(LabTest->Font().Color);
     const TColor paper = ColorToRGB(LabTest->Color());
-    LabTest->SetAccessibleDescription(QStringLiteral("\"%1\": tinta %2; papel %3; contraste %4")
-                                          .arg(LabTest->Caption(), ColourWords(ink), ColourWords(paper),
-                                               RatioWords(ContrastRatio(ink, paper))));
+    return QStringLiteral("tinta %1; papel %2; contraste %3")
+        .arg(ColourWords(ink), ColourWords(paper), RatioWords(ContrastRatio(ink, paper)));
+}
+
+void TForm1::DescribeTestText() {
+    LabTest->SetAccessibleDescription(
+        QStringLiteral("\"%1\": %2").arg(LabTest->Caption(), TestTextColours()));
+}
+
+void TForm1::AnnouncePanelOpened() {
+    AnnounceToAssistiveTechnology(this, QStringLiteral("Seletor de cores aberto"));
+}
+
+void TForm1::AnnounceColoursApplied() {
+    AnnounceToAssistiveTechnology(
+        this, QStringLiteral("Seletor de cores fechado. Texto de teste: %1").arg(TestTextColours()));
 }

@@ -15,7 +15,19 @@ QString ColourWords(TColor colour) {
         .arg(BlueOf(colour));
 }
 
+QString InkWords(TColor ink) {
+    return QStringLiteral("tinta: ") + ColourWords(ink);
+}
+
+QString InkAndPaperWords(TColor ink, TColor paper) {
+    return InkWords(ink) + QStringLiteral("; papel: ") + ColourWords(paper);
+}
+
 namespace {
+
+// The spectrum as a screen reader's pointer meets it: a grid of blocks of this many pixels
+// a side, each named by the colour at its middle, which a press on it picks.
+constexpr int kSpectrumBlock = 8;
 
 // The basic colours by name, in palette cell order.
 const char* const kBasicColourNames[16] = {
@@ -66,19 +78,38 @@ void TSelector::NameSelectorControls() {
     SetAccessibleLabel(EdtBlue, LabBlue);
 
     // The palette's cells, each as a click at its middle picks it; the name and numbers are the
-    // table's colour, the one a pick gives.
+    // table's colour, the one a pick gives. The name holds the numbers too, since the name is what
+    // a screen reader speaks wherever it meets the cell.
     std::vector<TAccessibleArea> cells;
-    for (int cell = 0; cell < 16; ++cell)
+    for (int cell = 0; cell < 16; ++cell) {
+        const QString numbers = ColourWords(TabBas[static_cast<std::size_t>(cell)]);
         cells.push_back({QRect((cell % 4) * 16, (cell / 4) * 16, 16, 16),
-                         QString::fromUtf8(kBasicColourNames[cell]),
-                         ColourWords(TabBas[static_cast<std::size_t>(cell)])});
+                         QString::fromUtf8(kBasicColourNames[cell]) + QStringLiteral(": ") + numbers,
+                         numbers});
+    }
     SetAccessibleAreas(CorBas, std::move(cells));
+    // The spectrum's blocks, row by row, each named by the spectrum and the colour that a click at
+    // its middle picks: a screen reader's pointer speaks a block's name, not its parent's.
+    std::vector<TAccessibleArea> blocks;
+    for (int y = 0; y + kSpectrumBlock <= TruCor->Height(); y += kSpectrumBlock)
+        for (int x = 0; x + kSpectrumBlock <= TruCor->Width(); x += kSpectrumBlock) {
+            const QString numbers =
+                ColourWords(TruCor->Pixel(x + kSpectrumBlock / 2, y + kSpectrumBlock / 2));
+            blocks.push_back({QRect(x, y, kSpectrumBlock, kSpectrumBlock),
+                              QStringLiteral("Espectro de cores: ") + numbers, numbers});
+        }
+    SetAccessibleAreas(TruCor, std::move(blocks));
+    DescribeSwatches();
     TruCor->SetAccessibleDescription(
         QStringLiteral("Matizes da esquerda para a direita: vermelho, magenta, azul, ciano, verde, amarelo "
                        "e de novo vermelho; luminosidade de cima para baixo, de quase branco a escuro"));
 }
 
+// Each swatch's name holds its colour as well as its description: a screen reader's pointer
+// speaks only the name.
 void TSelector::DescribeSwatches() {
+    SetAccessibleName(QuePap, QStringLiteral("Cor do papel: ") + ColourWords(Paper));
     SetAccessibleDescription(QuePap, ColourWords(Paper));
+    SetAccessibleName(QueInk, QStringLiteral("Cor da tinta: ") + ColourWords(Ink));
     SetAccessibleDescription(QueInk, ColourWords(Ink));
 }

@@ -7,3 +7,7 @@
 #include "TColor.h"
 
 QString ColourWords(TColor colour);
+
+// The ink, or the ink and the paper, as the panel tells a screen reader after a pick or a swap.
+QString InkWords(TColor ink);
+QString InkAndPaperWords(TColor ink, TColor paper);

@@ -242,6 +242,88 @@ QAccessibleInterface* AreaInterface(TImage* picture, int index) {
     return QAccessible::accessibleInterface(id);
 }
 
+// What a window last announced to assistive technology: a notification, the window's last
+// accessible child while it is current. Each announcement is a new object, so that a client holds
+// no old text of it: the one before is hidden and destroyed first.
+class TNoticeAccessible : public QAccessibleInterface {
+public:
+    TNoticeAccessible(QWidget* window, QString message) : window_(window), message_(std::move(message)) {}
+
+    bool isValid() const override { return window_ != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return window_ ? window_->windowHandle() : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override {
+        return window_ ? QAccessible::queryAccessibleInterface(window_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? message_ : QString(); }
+    void setText(QAccessible::Text, const QString&) override {}
+    // Nowhere on the screen: it is heard, not seen, and no review or pointer finds it.
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return {}; }
+
+private:
+    QPointer<QWidget> window_;
+    QString message_;
+};
+
+class TNotice : public QObject {
+public:
+    explicit TNotice(QWidget* window) : QObject(window), window_(window) {}
+    // The window is going: its notification goes with it, untold.
+    ~TNotice() override {
+        if (id_ != 0)
+            QAccessible::deleteAccessibleInterface(id_);
+    }
+
+    QAccessibleInterface* Current() const {
+        return id_ != 0 ? QAccessible::accessibleInterface(id_) : nullptr;
+    }
+
+    void Replace(const QString& message) {
+        Withdraw();
+        id_ = QAccessible::registerAccessibleInterface(new TNoticeAccessible(window_, message));
+        QAccessibleInterface* notice = Current();
+        QAccessibleEvent created(notice, QAccessible::ObjectCreated);
+        QAccessible::updateAccessibility(&created);
+        QAccessibleEvent shown(notice, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
+
+private:
+    void Withdraw() {
+        if (id_ == 0)
+            return;
+        QAccessibleInterface* old = Current();
+        const QAccessible::Id id = id_;
+        id_ = 0;
+        QAccessibleEvent hidden(old, QAccessible::ObjectHide);
+        QAccessible::updateAccessibility(&hidden);
+        QAccessibleEvent destroyed(old, QAccessible::ObjectDestroyed);
+        QAccessible::updateAccessibility(&destroyed);
+        QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QWidget* window_;
+    QAccessible::Id id_ = 0;
+};
+
+TNotice* NoticeOf(const QObject* window) {
+    for (QObject* child : window->children())
+        if (auto* notice = dynamic_cast<TNotice*>(child))
+            return notice;
+    return nullptr;
+}
+
+QAccessibleInterface* CurrentNotice(const QObject* window) {
+    const TNotice* notice = NoticeOf(window);
+    return notice ? notice->Current() : nullptr;
+}
+
 // A windowless control: a child of its parent's interface, named by its caption unless the
 // program gave it a name. A button's press is its click; a picture with areas has them as its
 // children. It never takes the focus.
@@ -441,13 +523,13 @@ public:
         return found;
     }
 
-    int childCount() const override {
-        if (!TGraphicHost::Find(widget()))
-            return QAccessibleWidget::childCount();
-        return static_cast<int>(Children().size());
-    }
+    // The controls, then the window's current notification, if any.
+    int childCount() const override { return ControlCount() + (CurrentNotice(widget()) ? 1 : 0); }
 
     QAccessibleInterface* child(int index) const override {
+        const int controls = ControlCount();
+        if (index == controls)
+            return CurrentNotice(widget());
         if (!TGraphicHost::Find(widget()))
             return QAccessibleWidget::child(index);
         const std::vector<QObject*> all = Children();
@@ -457,6 +539,8 @@ public:
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child && child == CurrentNotice(widget()))
+            return ControlCount();
         if (!TGraphicHost::Find(widget()))
             return QAccessibleWidget::indexOfChild(child);
         const std::vector<QObject*> all = Children();
@@ -465,7 +549,7 @@ public:
     }
 
     // What a click at the point reaches: a visible windowed child, the topmost, above the
-    // windowless ones, of which the topmost visible one.
+    // windowless ones, of which the topmost visible one that is more than a frame.
     QAccessibleInterface* childAt(int x, int y) const override {
         const TGraphicHost* host = TGraphicHost::Find(widget());
         if (!host)
@@ -478,8 +562,11 @@ public:
                 w = w->parentWidget();
             return QAccessible::queryAccessibleInterface(w);
         }
-        TGraphicControl* c = host->ControlAt(local);
-        return c ? QAccessible::queryAccessibleInterface(c) : nullptr;
+        const std::vector<TGraphicControl*>& controls = host->Controls();
+        for (auto it = controls.rbegin(); it != controls.rend(); ++it)
+            if ((*it)->Visible() && (*it)->BoundsRect().contains(local) && !dynamic_cast<TBevel*>(*it))
+                return QAccessible::queryAccessibleInterface(*it);
+        return nullptr;
     }
 
     QStringList actionNames() const override {
@@ -498,14 +585,51 @@ protected:
     bool Focusable() const { return Reachable(widget()) && widget()->focusPolicy() != Qt::NoFocus; }
 
 private:
-    // The windowed and windowless children, in order of creation.
+    int ControlCount() const {
+        if (!TGraphicHost::Find(widget()))
+            return QAccessibleWidget::childCount();
+        return static_cast<int>(Children().size());
+    }
+
+    // The windowed and windowless children in order of creation, but that of two which overlap,
+    // the one drawn above comes first: a client that takes the first child holding a point (as
+    // Orca's mouse review does) finds the control the user sees there. A bevel is only a frame
+    // drawn around other controls and is left out.
     std::vector<QObject*> Children() const {
-        std::vector<QObject*> all;
+        struct Entry {
+            QObject* object;
+            QRect bounds;
+            bool windowed;
+        };
+        std::vector<Entry> left;
         for (QObject* o : widget()->children()) {
-            if (dynamic_cast<TGraphicControl*>(o)) {
-                all.push_back(o);
+            if (auto* c = dynamic_cast<TGraphicControl*>(o)) {
+                if (!dynamic_cast<TBevel*>(c))
+                    left.push_back({o, c->BoundsRect(), false});
             } else if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow()) {
-                all.push_back(w);
+                left.push_back({o, w->geometry(), true});
+            }
+        }
+        // Windowed controls are drawn above the windowless ones, and each kind in its order.
+        const auto drawnOver = [&](std::size_t above, std::size_t below) {
+            const Entry& a = left[above];
+            const Entry& b = left[below];
+            return (a.windowed != b.windowed ? a.windowed : above > below) && a.bounds.intersects(b.bounds);
+        };
+        std::vector<QObject*> all;
+        std::vector<bool> taken(left.size(), false);
+        while (all.size() < left.size()) {
+            for (std::size_t i = 0; i < left.size(); ++i) {
+                if (taken[i])
+                    continue;
+                bool covered = false;
+                for (std::size_t j = 0; j < left.size() && !covered; ++j)
+                    covered = !taken[j] && j != i && drawnOver(j, i);
+                if (!covered) {
+                    taken[i] = true;
+                    all.push_back(left[i].object);
+                    break;
+                }
             }
         }
         return all;
@@ -768,6 +892,16 @@ void SetAccessibleLabel(QObject* control, QObject* caption) {
 void SetAccessibleAreas(TImage* picture, std::vector<TAccessibleArea> areas) {
     delete AreasOf(picture);
     new TAreaList(picture, std::move(areas));
+}
+
+void AnnounceToAssistiveTechnology(QWidget* control, const QString& message) {
+    if (!control || !QAccessible::isActive())
+        return;
+    QWidget* window = control->window();
+    TNotice* notice = NoticeOf(window);
+    if (!notice)
+        notice = new TNotice(window);
+    notice->Replace(message);
 }
 
 namespace {

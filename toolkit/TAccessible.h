@@ -11,6 +11,7 @@
 #include <QString>
 #include <vector>
 
+class QWidget;
 class TImage;
 
 // Gives the control (windowed or windowless) a role of its own instead of its class's default.
@@ -34,6 +35,12 @@ struct TAccessibleArea {
 // Gives the picture one accessible child per area. Pressing a child does what a left click at
 // the middle of its area does.
 void SetAccessibleAreas(TImage* picture, std::vector<TAccessibleArea> areas);
+
+// Tells assistive technology what an action changed where no control that holds the focus tells
+// it (the colours a click picked, a panel opened): a notification of the control's window, which a
+// screen reader speaks as it appears. Each one replaces the one before. Nothing is sent while no
+// assistive technology is listening.
+void AnnounceToAssistiveTechnology(QWidget* control, const QString& message);
 
 // Tells assistive technology that a windowless control has appeared on the screen or gone from it,
 // and with it the areas it holds. Windowed controls are told of by the layer itself.

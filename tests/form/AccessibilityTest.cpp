@@ -77,13 +77,13 @@ TEST_F(FormTest, EveryControlHasANameAndARole) {
         {"Red", QAccessible::EditableText},
         {"Green", QAccessible::EditableText},
         {"Blue", QAccessible::EditableText},
-        {"Azul-marinho", QAccessible::Button},
+        {"Azul-marinho: vermelho 0, verde 0, azul 128", QAccessible::Button},
         {"Barra do vermelho", QAccessible::ScrollBar},
         {"Barra do verde", QAccessible::ScrollBar},
         {"Barra do azul", QAccessible::ScrollBar},
         {"Brilho", QAccessible::ScrollBar},
-        {"Cor do papel", QAccessible::Graphic},
-        {"Cor da tinta", QAccessible::Graphic},
+        {"Cor do papel: vermelho 255, verde 255, azul 255", QAccessible::Graphic},
+        {"Cor da tinta: vermelho 0, verde 0, azul 0", QAccessible::Graphic},
         {"Texto de teste", QAccessible::Paragraph},
         {"Elvarno (97)", QAccessible::StaticText},
         {"VOXA disquete número 5", QAccessible::StaticText},
@@ -100,11 +100,14 @@ TEST_F(FormTest, EveryControlHasANameAndARole) {
 TEST_F(FormTest, SwatchesAndTestTextDescribeTheirColours) {
     OpenPanel();
     PickCell(1, 0); // navy ink on white paper
+    // A screen reader's pointer speaks a swatch's name alone: the name holds the colour too.
     auto nodes = Tree(form.get());
-    EXPECT_EQ(nodes[QStringLiteral("Cor da tinta")].description,
+    EXPECT_EQ(nodes[QStringLiteral("Cor da tinta: vermelho 0, verde 0, azul 128")].description,
               QStringLiteral("vermelho 0, verde 0, azul 128"));
-    EXPECT_EQ(nodes[QStringLiteral("Cor do papel")].description,
+    EXPECT_EQ(nodes[QStringLiteral("Cor do papel: vermelho 255, verde 255, azul 255")].description,
               QStringLiteral("vermelho 255, verde 255, azul 255"));
+    EXPECT_EQ(Face(form->QueInk)->text(QAccessible::Name),
+              QStringLiteral("Cor da tinta: vermelho 0, verde 0, azul 128"));
 
     ui::Click(form->GiroCor);
     PickCell(2, 3); // yellow ink on navy paper
@@ -224,11 +227,40 @@ TEST_F(FormTest, PaletteCellsPressedFromOutsidePickAsAClickDoes) {
                                  "Bordô",    "Roxo",         "Verde-oliva", "Prata",
                                  "Cinza",    "Azul",         "Verde-limão", "Ciano",
                                  "Vermelho", "Fúcsia",       "Amarelo",     "Branco"};
+    // The name, which a screen reader speaks wherever it meets the cell, holds the numbers too.
     for (int cell = 0; cell < 16; ++cell)
-        EXPECT_EQ(palette->child(cell)->text(QAccessible::Name), QString::fromUtf8(names[cell]));
+        EXPECT_EQ(palette->child(cell)->text(QAccessible::Name),
+                  QString::fromUtf8(names[cell]) + QStringLiteral(": ") +
+                      palette->child(cell)->text(QAccessible::Description));
     EXPECT_TRUE(Face(form->TruCor)
                     ->text(QAccessible::Description)
                     .contains(QStringLiteral("esquerda para a direita")));
+}
+
+// The spectrum is a grid of blocks to a screen reader's pointer, row by row: each is where it is
+// drawn, named by the spectrum and the colour a click at its middle picks, and a press picks that.
+TEST_F(FormTest, SpectrumBlocksNameAndPickTheColourAtTheirMiddle) {
+    OpenPanel();
+    QAccessibleInterface* spectrum = Face(form->TruCor);
+    ASSERT_EQ(spectrum->childCount(), 64);
+    const QPoint origin = spectrum->rect().topLeft();
+    for (int block = 0; block < 64; ++block) {
+        SCOPED_TRACE(block);
+        QAccessibleInterface* child = spectrum->child(block);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->rect(), QRect(origin + QPoint(block % 8 * 8, block / 8 * 8), QSize(8, 8)));
+        EXPECT_EQ(spectrum->childAt(child->rect().center().x(), child->rect().center().y()), child);
+        ui::Click(form->TruCor, QPoint(block % 8 * 8 + 4, block / 8 * 8 + 4));
+        const Shown clicked = Boxes();
+        const QString numbers = QStringLiteral("vermelho %1, verde %2, azul %3")
+                                    .arg(clicked.red)
+                                    .arg(clicked.green)
+                                    .arg(clicked.blue);
+        EXPECT_EQ(child->text(QAccessible::Name), QStringLiteral("Espectro de cores: ") + numbers);
+        PickCell(block % 4, 0); // some other colour first
+        Press(child);
+        EXPECT_EQ(Boxes(), clicked);
+    }
 }
 
 // Text typed into a box from outside commits as typing does: on a carriage return, or when the

@@ -639,6 +639,16 @@ protected:
         return a;
     }
 
+    // A swatch, named by its own name and then its colour ("Cor da tinta: vermelho 0, ..."), as
+    // the tree was last read.
+    AtspiAccessible* Swatch(const std::string& name) {
+        for (const Node& n : nodes_)
+            if (n.role == ATSPI_ROLE_IMAGE && n.name.rfind(name + ": vermelho ", 0) == 0)
+                return n.acc.get();
+        ADD_FAILURE() << "no swatch named \"" << name << ": ...\"";
+        return nullptr;
+    }
+
     // Waits until the program has answered a request sent after everything done so far, and takes
     // in the events it sent before that answer.
     void Settle() {
@@ -686,8 +696,8 @@ protected:
         return failure;
     }
 
-    std::string InkWords() { return Description(Get("Cor da tinta", ATSPI_ROLE_IMAGE)); }
-    std::string PaperWords() { return Description(Get("Cor do papel", ATSPI_ROLE_IMAGE)); }
+    std::string InkWords() { return Description(Swatch("Cor da tinta")); }
+    std::string PaperWords() { return Description(Swatch("Cor do papel")); }
 
     void OpenPanel() {
         ASSERT_TRUE(Do(Get("Liga Seletor", ATSPI_ROLE_PUSH_BUTTON), "Press"));
@@ -741,10 +751,12 @@ TEST_F(AssistiveClient, ReportsNamesRolesAndRelationsAScreenReaderReads) {
     Error err;
     ASSERT_EQ(atspi_accessible_get_child_count(palette, &err), 16);
     Ref<AtspiAccessible> navy(atspi_accessible_get_child_at_index(palette, 1, &err));
-    EXPECT_EQ(Take(atspi_accessible_get_name(navy.get(), &err)), "Azul-marinho");
+    EXPECT_EQ(Take(atspi_accessible_get_name(navy.get(), &err)),
+              "Azul-marinho: vermelho 0, verde 0, azul 128");
     EXPECT_EQ(Description(navy.get()), "vermelho 0, verde 0, azul 128");
     Ref<AtspiAccessible> white(atspi_accessible_get_child_at_index(palette, 15, &err));
-    EXPECT_EQ(Take(atspi_accessible_get_name(white.get(), &err)), "Branco");
+    EXPECT_EQ(Take(atspi_accessible_get_name(white.get(), &err)),
+              "Branco: vermelho 255, verde 255, azul 255");
     EXPECT_NE(Description(Get("Espectro de cores", ATSPI_ROLE_COLOR_CHOOSER)).find("esquerda para a direita"),
               std::string::npos);
 
@@ -897,7 +909,7 @@ TEST_F(AssistiveClient, ThePanelsControlsShowMoveAndHideWithIt) {
     std::vector<AtspiAccessible*> controls; // the panel's own children
     Error err;
     const int n = atspi_accessible_get_child_count(panel, &err);
-    ASSERT_GT(n, 20);
+    ASSERT_EQ(n, 19) << "the panel's controls, which its two frames are not among";
     for (int i = 0; i < n; ++i) {
         Ref<AtspiAccessible> child(atspi_accessible_get_child_at_index(panel, i, &err));
         controls.push_back(child.get()); // the same objects as in all, which keeps them
@@ -972,8 +984,8 @@ TEST_F(AssistiveClient, ThePanelsControlsShowMoveAndHideWithIt) {
 TEST_F(AssistiveClient, EachChangeOfColourIsAnnouncedOnceAndNoneElse) {
     constexpr const char* kDescription = "object:property-change:accessible-description";
     OpenPanel();
-    AtspiAccessible* ink = Get("Cor da tinta", ATSPI_ROLE_IMAGE);
-    AtspiAccessible* paper = Get("Cor do papel", ATSPI_ROLE_IMAGE);
+    AtspiAccessible* ink = Swatch("Cor da tinta");
+    AtspiAccessible* paper = Swatch("Cor do papel");
     AtspiAccessible* redBar = Get("Barra do vermelho", ATSPI_ROLE_SCROLL_BAR);
     AtspiAccessible* greenBar = Get("Barra do verde", ATSPI_ROLE_SCROLL_BAR);
     AtspiAccessible* redBox = Get("Red", ATSPI_ROLE_TEXT);
@@ -1016,6 +1028,63 @@ TEST_F(AssistiveClient, EachChangeOfColourIsAnnouncedOnceAndNoneElse) {
     }
     EXPECT_EQ(InkWords(), "vermelho 255, verde 255, azul 255");
     EXPECT_EQ(PaperWords(), "vermelho 200, verde 0, azul 9");
+}
+
+// What a press from outside changes where no control that holds the focus says it, the window
+// tells in one notification, which a screen reader speaks as it appears: the panel opened, the
+// new ink, ink and paper after a swap, the test text's colours after OK. A bar's step or a typed
+// value, which the bar or the box says itself, tells none.
+TEST_F(AssistiveClient, EachPressTellsItsResultInOneNotification) {
+    constexpr const char* kShowing = "object:state-changed:showing";
+    auto shownNotices = [&] {
+        std::vector<std::string> names;
+        for (AtspiAccessible* source : gSession->events->Sources(kShowing, 1)) {
+            Error err;
+            if (atspi_accessible_get_role(source, &err) == ATSPI_ROLE_NOTIFICATION && !err.Failed())
+                names.push_back(Take(atspi_accessible_get_name(source, &err)));
+        }
+        return names;
+    };
+    Error err;
+    const struct {
+        const char* step;
+        std::function<bool()> act;
+        std::vector<std::string> told;
+    } steps[] = {
+        {"Liga Seletor",
+         [&] { return Do(Get("Liga Seletor", ATSPI_ROLE_PUSH_BUTTON), "Press"); },
+         {"Seletor de cores aberto"}},
+        {"a palette cell",
+         [&] {
+             Refresh();
+             return Do(Get("Amarelo: vermelho 255, verde 255, azul 0", ATSPI_ROLE_PUSH_BUTTON), "Press");
+         },
+         {"tinta: vermelho 255, verde 255, azul 0"}},
+        {"a bar's step", [&] { return Do(Get("Barra do azul", ATSPI_ROLE_SCROLL_BAR), "Increase"); }, {}},
+        {"a typed value", [&] { return SetText(Get("Green", ATSPI_ROLE_TEXT), "9\r"); }, {}},
+        {"the swap",
+         [&] { return Do(Get("Trocar tinta e papel", ATSPI_ROLE_PUSH_BUTTON), "Press"); },
+         {"tinta: vermelho 255, verde 255, azul 255; papel: vermelho 255, verde 9, azul 1"}},
+        {"the spectrum's first block",
+         [&] {
+             Ref<AtspiAccessible> block(atspi_accessible_get_child_at_index(
+                 Get("Espectro de cores", ATSPI_ROLE_COLOR_CHOOSER), 0, &err));
+             return block && Do(block.get(), "Press");
+         },
+         {"tinta: vermelho 247, verde 219, azul 248"}},
+        {"OK",
+         [&] { return Do(Get("OK, aplicar", ATSPI_ROLE_PUSH_BUTTON), "Press"); },
+         {"Seletor de cores fechado. Texto de teste: tinta vermelho 247, verde 219, azul 248; papel vermelho "
+          "255, verde 9, azul 1; contraste 3,1:1"}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        gSession->events->Forget();
+        ASSERT_TRUE(s.act());
+        PollUntil(kReact, [&] { return shownNotices().size() >= s.told.size(); });
+        Settle();
+        EXPECT_EQ(shownNotices(), s.told);
+    }
 }
 
 // A screen magnifier or reader that follows the controls to their places on the screen: with the

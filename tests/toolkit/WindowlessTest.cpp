@@ -1,5 +1,6 @@
 // Windowless controls live in their windowed parent: it paints them, hands them the mouse and
-// shows their cursor, and assistive technology finds them among its children in order of creation.
+// shows their cursor, and assistive technology finds them among its children in order of creation,
+// but where two overlap, the one drawn above first.
 
 #include <QAccessible>
 #include <QPaintEvent>
@@ -104,7 +105,7 @@ TEST_F(ToolkitTest, CursorFollowsTheWindowlessControlUnderThePointer) {
 }
 
 // Assistive technology asking what lies at a point finds what a click there would reach: the
-// topmost visible windowless control, under any windowed one.
+// topmost visible windowless control, under any windowed one; a bevel's frame is not a control.
 TEST_F(ToolkitTest, AccessibleChildAtAPointIsTheControlAClickThereReaches) {
     auto* picture = new TImage(panel); // over the bevel, created after it
     picture->SetBounds(102, 32, 16, 16);
@@ -126,10 +127,11 @@ TEST_F(ToolkitTest, AccessibleChildAtAPointIsTheControlAClickThereReaches) {
     EXPECT_EQ(at(inPicture), picture);
     EXPECT_EQ(at(box->geometry().center()), box);
     EXPECT_EQ(at(QPoint(132, 140)), caption);
-    EXPECT_EQ(at(bevelOnly), bevel);
-    bevel->SetVisible(false);
-    EXPECT_EQ(at(bevelOnly), nullptr) << "a hidden control was found";
-    EXPECT_EQ(at(inPicture), picture);
+    // A bevel is only a frame around other controls: nothing is found where it alone lies.
+    EXPECT_EQ(at(bevelOnly), nullptr);
+    picture->SetVisible(false);
+    EXPECT_EQ(at(inPicture), nullptr) << "a hidden control, or the frame beneath it, was found";
+    EXPECT_EQ(at(QPoint(132, 140)), caption);
 }
 
 // Assistive technology finds the windowless controls as children of their parent, in order of
@@ -137,7 +139,8 @@ TEST_F(ToolkitTest, AccessibleChildAtAPointIsTheControlAClickThereReaches) {
 TEST_F(ToolkitTest, WindowlessControlsAreChildrenOfTheirParentsInterface) {
     QAccessibleInterface* parent = QAccessible::queryAccessibleInterface(panel);
     ASSERT_NE(parent, nullptr);
-    const std::vector<QObject*> order{label, button, image, bevel, edit1, edit2, bar, inner};
+    // A bevel is only a frame drawn around other controls: not a child.
+    const std::vector<QObject*> order{label, button, image, edit1, edit2, bar, inner};
     ASSERT_EQ(parent->childCount(), static_cast<int>(order.size()));
     for (std::size_t i = 0; i < order.size(); ++i) {
         SCOPED_TRACE(i);
@@ -155,4 +158,34 @@ TEST_F(ToolkitTest, WindowlessControlsAreChildrenOfTheirParentsInterface) {
     EXPECT_FALSE(face->state().invisible);
     button->SetVisible(false);
     EXPECT_TRUE(face->state().invisible);
+}
+
+// Where controls overlap, the first child holding a point (what a screen reader's pointer takes)
+// is the control a click there reaches, the one drawn above: a windowed control over windowless
+// ones, and of two of a kind the later one.
+TEST_F(ToolkitTest, FirstChildAtAPointIsTheControlDrawnThere) {
+    image->SetBounds(40, 10, 32, 32); // over the label and the button
+    inner->SetBounds(60, 20, 40, 40); // windowed, over the image and the bevel
+    edit1->SetBounds(5, 90, 60, 16);  // under edit2, which comes later
+    QAccessibleInterface* parent = QAccessible::queryAccessibleInterface(panel);
+    ASSERT_NE(parent, nullptr);
+    const auto firstHolding = [&](QPoint p) -> QAccessibleInterface* {
+        for (int i = 0; i < parent->childCount(); ++i)
+            if (QAccessibleInterface* child = parent->child(i); child && child->rect().contains(p))
+                return child;
+        return nullptr;
+    };
+    int compared = 0;
+    for (int y = 0; y < panel->height(); y += 3)
+        for (int x = 0; x < panel->width(); x += 3) {
+            const QPoint p = panel->mapToGlobal(QPoint(x, y));
+            QAccessibleInterface* reached = parent->childAt(p.x(), p.y());
+            if (!reached)
+                continue;
+            ++compared;
+            ASSERT_EQ(firstHolding(p), reached) << "at " << x << "," << y << " in the panel";
+        }
+    EXPECT_GT(compared, 100);
+    // Every control is still a child, once.
+    EXPECT_EQ(parent->childCount(), 7);
 }
