@@ -851,9 +851,10 @@ private:
     DBusConnection* portal_ = nullptr;
 };
 
-// A desktop that asks Qt programs to use its portal's theme, for the portal's file dialogs. The
-// program opens no files; with a portal that answers nothing, it starts as quickly as without
-// that theme and looks the same.
+// A desktop that asks Qt programs to use its portal's theme, for the portal's file dialogs, under
+// any name that theme answers to: its own and those that sandboxed desktops set, in any case, as
+// Qt takes them. The program opens no files; with a portal that answers nothing, it starts as
+// quickly as without that theme and looks the same.
 TEST_F(RealWindow, APortalThatAnswersNothingHoldsUpNeitherTheStartNorTheLook) {
     EndProgram();
     SilentPortal portal;
@@ -870,18 +871,26 @@ TEST_F(RealWindow, APortalThatAnswersNothingHoldsUpNeitherTheStartNorTheLook) {
         *shot = SettledShot();
         EndProgram();
     };
-    std::chrono::steady_clock::duration plainStart{}, portalStart{};
-    std::optional<Picture> plain, shot;
+    std::chrono::steady_clock::duration plainStart{};
+    std::optional<Picture> plain;
     ASSERT_NO_FATAL_FAILURE(started(&plainStart, &plain));
-    env.back() = "QT_QPA_PLATFORMTHEME=xdgdesktopportal";
-    ASSERT_NO_FATAL_FAILURE(started(&portalStart, &shot));
 
     using std::chrono::duration_cast;
     using std::chrono::milliseconds;
-    EXPECT_LT(portalStart, plainStart + 3s)
-        << "the window took " << duration_cast<milliseconds>(portalStart).count() << " ms to come up, "
-        << duration_cast<milliseconds>(plainStart).count() << " ms without the portal's theme";
-    EXPECT_TRUE(*shot == *plain) << "the window looks otherwise with the portal's theme";
+    for (const char* theme : {"xdgdesktopportal", "flatpak", "snap", "Flatpak"}) {
+        SCOPED_TRACE(theme);
+        env.back() = std::string("QT_QPA_PLATFORMTHEME=") + theme;
+        std::chrono::steady_clock::duration portalStart{};
+        std::optional<Picture> shot;
+        started(&portalStart, &shot);
+        EndProgram(); // also after a start that failed, so that the next name starts afresh
+        if (!shot)
+            continue;
+        EXPECT_LT(portalStart, plainStart + 3s)
+            << "the window took " << duration_cast<milliseconds>(portalStart).count() << " ms to come up, "
+            << duration_cast<milliseconds>(plainStart).count() << " ms without the portal's theme";
+        EXPECT_TRUE(*shot == *plain) << "the window looks otherwise with the portal's theme";
+    }
 }
 
 } // namespace

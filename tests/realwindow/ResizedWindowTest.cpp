@@ -159,8 +159,8 @@ TEST_F(ResizedWindow, GrownBackToItsLayoutTheWindowShowsEveryPixelAsBefore) {
 
 // The panel dragged beyond the window's edge, the window scrolled after it, and the panel dragged
 // back: the content the window can scroll shrinks under the pointer, and the title bar must stay
-// with the pointer all the same, its grab point under it after each movement. Once the button is
-// up, the panel has moved by the pointer's movements and no more.
+// with the pointer all the same, its grab point under it after each movement, whichever button
+// drags it. Once the button is up, the panel has moved by the pointer's movements and no more.
 TEST_F(ResizedWindow, ATitleBarDragBackFromAScrolledEdgeKeepsTheGrabPointUnderThePointer) {
     struct Case {
         const char* what;
@@ -172,78 +172,85 @@ TEST_F(ResizedWindow, ATitleBarDragBackFromAScrolledEdgeKeepsTheGrabPointUnderTh
         {"out down, back up", {0, 60}, {0, -40}},
         {"out right and down, back left and up", {60, 60}, {-40, -40}},
     };
+    const struct {
+        const char* name;
+        int button;
+    } buttons[] = {{"left", kLeft}, {"right", kRight}, {"middle", kMiddle}};
     bool first = true;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (!first) {
-            EndProgram();
-            ASSERT_NO_FATAL_FAILURE(StartProgram({}));
-        }
-        first = false;
-        ASSERT_NO_FATAL_FAILURE(OpenPanel());
-        ASSERT_NO_FATAL_FAILURE(ResizeTo(400, 220));
-        DragTitleBar(kPanelAt, c.out);
-        ASSERT_TRUE(PollUntil(kReact, [&] { return PanelSeen() == kPanelAt + c.out; }));
-        if (c.out.x != 0) {
-            ASSERT_NO_FATAL_FAILURE(ScrollToEnd(Direction::Across));
-        }
-        if (c.out.y != 0) {
-            ASSERT_NO_FATAL_FAILURE(ScrollToEnd(Direction::Down));
-        }
-        // Scrolled to the end in a direction it was dragged, the panel reaches farthest: its far
-        // edge stands at the client area's.
-        const Point viewSize{400 - kScrollBar, 220 - kScrollBar};
-        const Point atEnd{c.out.x != 0 ? viewSize.x - kPanel.width : kPanelAt.x,
-                          c.out.y != 0 ? viewSize.y - kPanel.height : kPanelAt.y};
-        std::optional<Point> panel;
-        ASSERT_TRUE(PollUntil(kReact,
-                              [&] {
-                                  panel = PanelSeen();
-                                  return panel == atEnd;
-                              }))
-            << "scrolled to the end, the panel is seen at " << panel.value_or(Point{-1, -1});
-        const Point scrolled = kPanelAt + c.out - *panel;
+    for (const auto& [which, b] : buttons) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", with the " << which << " button");
+            if (!first) {
+                EndProgram();
+                ASSERT_NO_FATAL_FAILURE(StartProgram({}));
+            }
+            first = false;
+            ASSERT_NO_FATAL_FAILURE(OpenPanel());
+            ASSERT_NO_FATAL_FAILURE(ResizeTo(400, 220));
+            DragTitleBar(kPanelAt, c.out);
+            ASSERT_TRUE(PollUntil(kReact, [&] { return PanelSeen() == kPanelAt + c.out; }));
+            if (c.out.x != 0) {
+                ASSERT_NO_FATAL_FAILURE(ScrollToEnd(Direction::Across));
+            }
+            if (c.out.y != 0) {
+                ASSERT_NO_FATAL_FAILURE(ScrollToEnd(Direction::Down));
+            }
+            // Scrolled to the end in a direction it was dragged, the panel reaches farthest: its far
+            // edge stands at the client area's.
+            const Point viewSize{400 - kScrollBar, 220 - kScrollBar};
+            const Point atEnd{c.out.x != 0 ? viewSize.x - kPanel.width : kPanelAt.x,
+                              c.out.y != 0 ? viewSize.y - kPanel.height : kPanelAt.y};
+            std::optional<Point> panel;
+            ASSERT_TRUE(PollUntil(kReact,
+                                  [&] {
+                                      panel = PanelSeen();
+                                      return panel == atEnd;
+                                  }))
+                << "scrolled to the end, the panel is seen at " << panel.value_or(Point{-1, -1});
+            const Point scrolled = kPanelAt + c.out - *panel;
 
-        const Point grab = *panel + Point{150, 10};
-        x_->MoveTo(OnScreen(grab));
-        x_->Press(kLeft);
-        for (int step = 1; step <= 4; ++step) {
-            const Point moved{c.back.x * step / 4, c.back.y * step / 4};
-            x_->MoveTo(OnScreen(grab + moved));
-            std::optional<Point> seen;
-            const bool followed = PollUntil(kReact, [&] {
-                seen = PanelSeen();
-                return seen == *panel + moved;
-            });
-            EXPECT_TRUE(followed) << "moved by " << moved << ", the panel is seen at "
-                                  << seen.value_or(Point{-1, -1}) << " instead of " << *panel + moved;
-            if (!followed)
-                break;
-        }
-        x_->Release(kLeft);
-        Park();
+            const Point grab = *panel + Point{150, 10};
+            x_->MoveTo(OnScreen(grab));
+            x_->Press(b);
+            for (int step = 1; step <= 4; ++step) {
+                const Point moved{c.back.x * step / 4, c.back.y * step / 4};
+                x_->MoveTo(OnScreen(grab + moved));
+                std::optional<Point> seen;
+                const bool followed = PollUntil(kReact, [&] {
+                    seen = PanelSeen();
+                    return seen == *panel + moved;
+                });
+                EXPECT_TRUE(followed) << "moved by " << moved << ", the panel is seen at "
+                                      << seen.value_or(Point{-1, -1}) << " instead of " << *panel + moved;
+                if (!followed)
+                    break;
+            }
+            x_->Release(b);
+            Park();
 
-        // Once the button is up, the content is again as large as the panel reaches: scrolled to
-        // the ends, the panel's far edges stand at the client area's edges in the directions moved.
-        if (c.out.x != 0) {
-            ASSERT_NO_FATAL_FAILURE(ScrollToEnd(Direction::Across));
-        }
-        if (c.out.y != 0) {
-            ASSERT_NO_FATAL_FAILURE(ScrollToEnd(Direction::Down));
-        }
-        EXPECT_TRUE(PollUntil(kReact,
-                              [&] {
-                                  panel = PanelSeen();
-                                  return panel && (c.out.x == 0 || panel->x == atEnd.x) &&
-                                         (c.out.y == 0 || panel->y == atEnd.y);
-                              }))
-            << "after the drag, scrolled to the end, the panel is seen at " << panel.value_or(Point{-1, -1});
+            // Once the button is up, the content is again as large as the panel reaches: scrolled to
+            // the ends, the panel's far edges stand at the client area's edges in the directions moved.
+            if (c.out.x != 0) {
+                ASSERT_NO_FATAL_FAILURE(ScrollToEnd(Direction::Across));
+            }
+            if (c.out.y != 0) {
+                ASSERT_NO_FATAL_FAILURE(ScrollToEnd(Direction::Down));
+            }
+            EXPECT_TRUE(PollUntil(kReact,
+                                  [&] {
+                                      panel = PanelSeen();
+                                      return panel && (c.out.x == 0 || panel->x == atEnd.x) &&
+                                             (c.out.y == 0 || panel->y == atEnd.y);
+                                  }))
+                << "after the drag, scrolled to the end, the panel is seen at "
+                << panel.value_or(Point{-1, -1});
 
-        // At the layout's size nothing reaches beyond: the panel stands where the two drags put it.
-        ASSERT_NO_FATAL_FAILURE(ResizeTo(kWindow.width, kWindow.height));
-        EXPECT_TRUE(PollUntil(kReact, [&] { return PanelSeen() == kPanelAt + c.out + c.back; }))
-            << "the panel stands at " << PanelSeen().value_or(Point{-1, -1}) << " after scrolling by "
-            << scrolled;
+            // At the layout's size nothing reaches beyond: the panel stands where the two drags put it.
+            ASSERT_NO_FATAL_FAILURE(ResizeTo(kWindow.width, kWindow.height));
+            EXPECT_TRUE(PollUntil(kReact, [&] { return PanelSeen() == kPanelAt + c.out + c.back; }))
+                << "the panel stands at " << PanelSeen().value_or(Point{-1, -1}) << " after scrolling by "
+                << scrolled;
+        }
     }
 }
 

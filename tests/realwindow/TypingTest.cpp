@@ -458,6 +458,8 @@ TEST_F(RealWindow, UndoInABoxEditsWhatTheBoxCommits) {
 // A keyboard user opens a box's menu with the Menu key or, where the keyboard has none, with
 // Shift+F10, and picks its entries by their underlined letters (English here, the tests' locale).
 // A value copied from one box and pasted into another through the menu is committed by Enter.
+// Each step waits until the program has taken the one before: the copy until the clipboard holds
+// the text, the menu's letter until the menu is on the screen, and Enter until it is gone.
 TEST_F(RealWindow, TheBoxMenuOpensFromTheKeyboard) {
     ASSERT_NO_FATAL_FAILURE(OpenPanel());
     struct Case {
@@ -485,16 +487,36 @@ TEST_F(RealWindow, TheBoxMenuOpensFromTheKeyboard) {
         x_->KeyUp(Key::Control);
         return typed;
     };
+    // The whole screen, since the menu is a window of its own and may reach beyond the program's.
+    const auto screen = [&] { return ShotOf({0, 0, 1024, 768}); };
+    // A menu covers thousands of pixels; the box's blinking caret and its new text, a few dozen.
+    const auto menuShown = [](const Picture& before, const Picture& now) {
+        int differing = 0;
+        for (int y = 0; y < now.Height(); ++y)
+            for (int x = 0; x < now.Width(); ++x)
+                differing += now.At(x, y) != before.At(x, y);
+        return differing > 500;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(TypeInto(c.from, c.text));
         x_->Tap(Key::Return);
         ASSERT_EQ(Ink(c.copied), c.copied);
         ASSERT_TRUE(withControl("a") && withControl("c"));
+        std::optional<std::string> copied;
+        PollUntil(kReact, [&] {
+            copied = x_->SelectionText("CLIPBOARD", kReact);
+            return copied == c.text;
+        });
+        ASSERT_EQ(copied, c.text) << "the copied text";
 
         ASSERT_NO_FATAL_FAILURE(TypeInto(c.to, ""));
+        const Picture closed = Settled(kReact, screen);
         chord(c.chord);
+        ASSERT_TRUE(PollUntil(kReact, [&] { return menuShown(closed, screen()); })) << "no menu came up";
         ASSERT_TRUE(x_->Type("p")); // Paste
+        EXPECT_TRUE(PollUntil(kReact, [&] { return !menuShown(closed, screen()); }))
+            << "the menu stayed open";
         x_->Tap(Key::Return);
         EXPECT_EQ(Ink(c.pasted), c.pasted);
     }

@@ -50,42 +50,48 @@ TEST_F(ToolkitTest, ResizingTheWindowSmallerThanItsContentShowsScrollBars) {
 // A control moved back while a button is held, as a dragged one is, with the window scrolled to
 // its end: the content keeps the part scrolled out of view, so nothing shifts under the pointer.
 // Once the button is up, or the pointer moves bare after a release the window never saw, the
-// content shrinks to what reaches out.
+// content shrinks to what reaches out. Each button holds it alike, since each drags the panel.
 TEST_F(ToolkitTest, WhileAButtonIsHeldTheContentKeepsWhatIsScrolledOutOfView) {
     struct Case {
         const char* name;
-        std::function<void()> letGo;
+        std::function<void(Qt::MouseButton)> letGo;
     };
     const Case cases[] = {
-        {"released", [&] { ui::Release(panel, QPoint(150, 150)); }},
+        {"released", [&](Qt::MouseButton b) { ui::Release(panel, QPoint(150, 150), b); }},
         {"released unseen, then a bare movement",
-         [&] {
-             ui::LoseRelease();
+         [&](Qt::MouseButton b) {
+             ui::LoseRelease(b);
              ui::MoveTo(panel, QPoint(140, 150));
          }},
     };
     QScrollBar* h = form->horizontalScrollBar();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        panel->SetLeft(350);
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(h->isVisible());
-        h->setValue(h->maximum());
-        const QPoint seen = panel->mapTo(form.get(), QPoint());
+    const struct {
+        const char* name;
+        Qt::MouseButton button;
+    } buttons[] = {{"left", Qt::LeftButton}, {"right", Qt::RightButton}, {"middle", Qt::MiddleButton}};
+    for (const auto& [which, b] : buttons) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << which << " button");
+            panel->SetLeft(350);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(h->isVisible());
+            h->setValue(h->maximum());
+            const QPoint seen = panel->mapTo(form.get(), QPoint());
 
-        ui::Press(panel, QPoint(150, 150));
-        panel->SetLeft(300);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(panel->mapTo(form.get(), QPoint()), seen - QPoint(50, 0)) << "the content shifted";
+            ui::Press(panel, QPoint(150, 150), b);
+            panel->SetLeft(300);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(panel->mapTo(form.get(), QPoint()), seen - QPoint(50, 0)) << "the content shifted";
 
-        c.letGo();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(h->isVisible());
-        EXPECT_EQ(h->value(), h->maximum());
-        EXPECT_EQ(panel->mapTo(form.get(), QPoint(panel->Width(), 0)).x(), form->ClientWidth())
-            << "the content kept the part the panel left";
-        panel->SetLeft(10);
-        QCoreApplication::processEvents();
+            c.letGo(b);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(h->isVisible());
+            EXPECT_EQ(h->value(), h->maximum());
+            EXPECT_EQ(panel->mapTo(form.get(), QPoint(panel->Width(), 0)).x(), form->ClientWidth())
+                << "the content kept the part the panel left";
+            panel->SetLeft(10);
+            QCoreApplication::processEvents();
+        }
     }
 }
 
