@@ -21,6 +21,9 @@ void SetAccessibleRole(QObject* control, QAccessible::Role role);
 void SetAccessibleName(QObject* control, const QString& name);
 void SetAccessibleDescription(QObject* control, const QString& description);
 
+// What assistive technology tells of the edit box's action that commits its value, as Enter does.
+void SetAccessibleCommitDescription(QObject* box, const QString& description);
+
 // Links a caption to the control that it names: the control is labelled by the caption, the
 // caption is the label for the control.
 void SetAccessibleLabel(QObject* control, QObject* caption);
