@@ -4,7 +4,9 @@
 // name, which defaults to its caption. Whatever assistive technology does to a control takes the
 // way the same change takes by mouse or keyboard: a button's press is its click, a bar's new value
 // or step is the user's scroll action, a box's new text is typed into it. A control offers only
-// what a user could do to it at that moment: nothing while it is hidden.
+// what a user could do to it at that moment: nothing while it is hidden. Every text it tells
+// beyond a caption (names, descriptions, an action's description) is the program's to give. The
+// interfaces behind it live in accessible/, one file per kind of interface.
 
 #include <QAccessible>
 #include <QRect>

@@ -12,9 +12,9 @@
 
 namespace {
 
-const char* const kRoleProperty = "mivelo_accessible_role";
-const char* const kLabelProperty = "mivelo_accessible_label";        // on a control: its caption
-const char* const kLabelForProperty = "mivelo_accessible_label_for"; // on a caption: its control
+const char* const kRoleProperty = "toolkit_accessible_role";
+const char* const kLabelProperty = "toolkit_accessible_label";        // on a control: its caption
+const char* const kLabelForProperty = "toolkit_accessible_label_for"; // on a caption: its control
 
 QObject* Linked(const QObject* o, const char* property) {
     return o->property(property).value<QObject*>();

@@ -12,7 +12,7 @@
 namespace {
 
 const QString kActivateAction = QStringLiteral("Activate");
-const char* const kCommitDescriptionProperty = "mivelo_accessible_commit_description";
+const char* const kCommitDescriptionProperty = "toolkit_accessible_commit_description";
 
 // An edit box: its text as assistive technology reads it, and edits that reach the box as typed
 // keys, into the box with the focus, so that a carriage return commits as Enter does.
