@@ -66,13 +66,15 @@ void TSelector::NameSelectorControls() {
     };
     for (const Entry& e : entries) {
         SetAccessibleName(e.control, QString::fromUtf8(e.name));
-        // Qt's own interfaces already give the boxes and bars their roles.
+        // The boxes and bars already say their roles by their kind.
         if (e.role != QAccessible::EditableText && e.role != QAccessible::ScrollBar)
             SetAccessibleRole(e.control, e.role);
     }
     SetAccessibleDescription(EdtRed, QStringLiteral("Vermelho, de 0 a 255"));
     SetAccessibleDescription(EdtGreen, QStringLiteral("Verde, de 0 a 255"));
     SetAccessibleDescription(EdtBlue, QStringLiteral("Azul, de 0 a 255"));
+    for (TEdit* box : {EdtRed, EdtGreen, EdtBlue})
+        SetAccessibleCommitDescription(box, QStringLiteral("Confirma o valor, como a tecla Enter"));
     SetAccessibleLabel(EdtRed, LabRed);
     SetAccessibleLabel(EdtGreen, LabGreen);
     SetAccessibleLabel(EdtBlue, LabBlue);

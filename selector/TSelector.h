@@ -14,8 +14,7 @@
 #include "TScrollBar.h"
 #include "TSpeedButton.h"
 
-// Arial 11 bold: the face of the main window's button and of the panel's captions. It is also the
-// application's default, so that the panel's boxes, built in it, load no face of their own.
+// Arial 11 bold: the face of the main window's button and of the panel's captions.
 extern const TFont kCaptionFont;
 
 class TSelector : public TForm {

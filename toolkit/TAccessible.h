@@ -4,7 +4,9 @@
 // name, which defaults to its caption. Whatever assistive technology does to a control takes the
 // way the same change takes by mouse or keyboard: a button's press is its click, a bar's new value
 // or step is the user's scroll action, a box's new text is typed into it. A control offers only
-// what a user could do to it at that moment: nothing while it is hidden.
+// what a user could do to it at that moment: nothing while it is hidden. Every text it tells
+// beyond a caption (names, descriptions, an action's description) is the program's to give. The
+// interfaces behind it live in accessible/, one file per kind of interface.
 
 #include <QAccessible>
 #include <QRect>
@@ -20,6 +22,9 @@ void SetAccessibleRole(QObject* control, QAccessible::Role role);
 // What assistive technology calls the control and what it tells of it; a change is announced.
 void SetAccessibleName(QObject* control, const QString& name);
 void SetAccessibleDescription(QObject* control, const QString& description);
+
+// What assistive technology tells of the edit box's action that commits its value, as Enter does.
+void SetAccessibleCommitDescription(QObject* box, const QString& description);
 
 // Links a caption to the control that it names: the control is labelled by the caption, the
 // caption is the label for the control.

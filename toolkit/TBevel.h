@@ -13,6 +13,8 @@ public:
     void SetStyle(TBevelCut style);
 
     void Paint(QPainter& p) const override;
+    // Only a frame drawn around other controls; assistive technology leaves it out of its parent.
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Separator; }
 
 private:
     TBevelCut style_ = TBevelCut::bvLowered;

@@ -7,13 +7,16 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "TAccessibleKind.h"
 #include "TBoundsSetters.h"
 
 // Gives the keyboard focus to the window itself when the focus lies inside w, so that an edit box
 // about to be hidden is left (and reports it) before it disappears.
 void MoveFocusOutOf(QWidget* w);
 
-template <class QtBase> class TControlOf : public QtBase, public TBoundsSetters<TControlOf<QtBase>> {
+// Each windowed kind says its own role to assistive technology (TAccessibleKind).
+template <class QtBase>
+class TControlOf : public QtBase, public TBoundsSetters<TControlOf<QtBase>>, public TAccessibleKind {
 public:
     explicit TControlOf(QWidget* parent) : QtBase(parent) {}
 

@@ -30,6 +30,8 @@ public:
     int TabOrder() const { return TabOrderOf(this); }
     void SetTabOrder(int order) { SetTabOrderOf(this, order); }
 
+    QAccessible::Role AccessibleRole() const override { return QAccessible::EditableText; }
+
     // The column, in the box's coordinates, where the box draws its caret when the caret stands
     // before character offset of its text, the text scrolled as it is now.
     int CaretX(int offset) const;

@@ -19,9 +19,11 @@
 #include "TControl.h"
 #include "TGraphics.h"
 
-class TForm : public QScrollArea {
+class TForm : public QScrollArea, public TAccessibleKind {
 public:
     TForm();
+
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Window; }
 
     // The widget that the form's controls are created in; positions are relative to it.
     QWidget* Client() const { return client_; }

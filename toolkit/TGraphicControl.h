@@ -22,6 +22,7 @@
 #include <functional>
 #include <vector>
 
+#include "TAccessibleKind.h"
 #include "TBoundsSetters.h"
 #include "TTypes.h"
 #include "TWindowWatch.h"
@@ -33,7 +34,7 @@ class QRegion;
 class QWidget;
 class TGraphicHost;
 
-class TGraphicControl : public QObject, public TBoundsSetters<TGraphicControl> {
+class TGraphicControl : public QObject, public TBoundsSetters<TGraphicControl>, public TAccessibleKind {
 public:
     explicit TGraphicControl(QWidget* parent);
     ~TGraphicControl() override;
@@ -67,6 +68,11 @@ public:
     void SetAccessibleName(const QString& name);
     const QString& AccessibleDescription() const { return accessibleDescription_; }
     void SetAccessibleDescription(const QString& description);
+    // A control of no kind of the layer's is a plain client area; each kind says its own role.
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Client; }
+    // What assistive technology calls the control where the program gives it no name: the text
+    // it shows as its name, if any.
+    virtual QString AccessibleDefaultName() const { return {}; }
 
     // Draws the control into p, whose origin is the control's top-left corner and whose clip is
     // what needs painting; the parent calls it while it paints itself.

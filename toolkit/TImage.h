@@ -23,6 +23,7 @@ public:
     TColor Pixel(int x, int y) const;
 
     void Paint(QPainter& p) const override;
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Graphic; }
 
 protected:
     void Resized() override;

@@ -32,6 +32,8 @@ public:
     void SetAutoSize(bool autoSize);
 
     void Paint(QPainter& p) const override;
+    QAccessible::Role AccessibleRole() const override { return QAccessible::StaticText; }
+    QString AccessibleDefaultName() const override { return caption_.trimmed(); }
 
     // The caption as Paint lays it out, in the label's coordinates: where the character at offset
     // is drawn (nothing past the caption), the first and past-the-last offsets of the line that

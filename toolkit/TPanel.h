@@ -21,6 +21,8 @@ public:
 
     void SetBevelOuter(TBevelCut cut);
 
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Pane; }
+
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;

@@ -38,6 +38,8 @@ public:
     int TabOrder() const { return TabOrderOf(this); }
     void SetTabOrder(int order) { SetTabOrderOf(this, order); }
 
+    QAccessible::Role AccessibleRole() const override { return QAccessible::ScrollBar; }
+
     // Fires for each user scroll action (arrow, trough, thumb, ends, keys, wheel) and once more,
     // with scEndScroll, when the action is over.
     TScrollEvent OnScroll;

@@ -16,6 +16,8 @@ public:
 
     const QString& Caption() const { return caption_; }
     void SetCaption(const QString& caption);
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Button; }
+    QString AccessibleDefaultName() const override { return caption_; }
 
     const TFont& Font() const { return font_; }
     void SetFont(const TFont& font);
