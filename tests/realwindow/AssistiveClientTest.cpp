@@ -32,6 +32,7 @@
 
 #include "NestedWayland.h"
 #include "Process.h"
+#include "ProgramUnderTest.h"
 #include "TempDir.h"
 #include "TestLocale.h"
 #include "VirtualServer.h"
@@ -41,6 +42,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace xsupport;
+using realwindow::ProgramUnderTest;
 
 constexpr auto kReact = 5s;  // for the program to answer a request
 constexpr auto kStart = 60s; // for the window and its accessibility bridge; sanitized builds start slowly
@@ -569,12 +571,12 @@ protected:
         setup.env = env;
         setup.errorFile = errorFile;
         std::string error;
-        ASSERT_TRUE(program_.Start(MIVELO_PROGRAM, {}, setup, &error)) << error;
+        ASSERT_TRUE(program_.Start(setup, &error)) << error;
 
         const bool found = PollUntil(kStart, [&] {
             Pump();
             FindApplication();
-            return app_ != nullptr || program_.Wait(0ms).has_value();
+            return app_ != nullptr || program_.Ended();
         });
         ASSERT_TRUE(found && app_) << "the program did not appear on the accessibility bus";
         // The frame is there once the window is shown.
@@ -585,8 +587,11 @@ protected:
         if (!onX)
             return;
 
-        window_ = gSession->x->FindWindow("Form1");
+        window_ = program_.AwaitWindow(*gSession->x, kStart);
         ASSERT_TRUE(window_);
+        const std::optional<Rect> area = gSession->x->Area(*window_);
+        ASSERT_TRUE(area);
+        ASSERT_TRUE(ProgramUnderTest::AwaitDrawn(*gSession->x, *area, kStart)) << "the window was not drawn";
         // No window manager runs: the suite gives the window the keyboard, as activating it would.
         ASSERT_TRUE(gSession->x->Focus(*window_));
     }
@@ -596,9 +601,7 @@ protected:
     void EndProgram() {
         nodes_.clear();
         app_.reset();
-        program_.Kill();
-        if (gSession)
-            PollUntil(kReact, [&] { return !gSession->x->FindWindow("Form1"); });
+        program_.End(gSession ? gSession->x : nullptr, kReact);
     }
 
     void FindApplication() {
@@ -722,7 +725,7 @@ protected:
             << "too few pixels in " << ink;
     }
 
-    Process program_;
+    ProgramUnderTest program_;
     Ref<AtspiAccessible> app_;
     std::vector<Node> nodes_;
     std::optional<XSession::Window> window_;

@@ -121,7 +121,7 @@ TEST_P(WaylandDesktop, OpensTheWindowOnThePlatformOfTheSession) {
     Process::Setup setup;
     setup.env = env;
     setup.errorFile = errors;
-    ASSERT_TRUE(program_.Start(MIVELO_PROGRAM, {}, setup, &error)) << error;
+    ASSERT_TRUE(program_.Start(setup, &error)) << error;
     // The window's surface, titled, and a frame drawn into it.
     const auto drawn = [&] {
         const std::string said = FileText(errors);
@@ -133,7 +133,7 @@ TEST_P(WaylandDesktop, OpensTheWindowOnThePlatformOfTheSession) {
     EXPECT_TRUE(PollUntil(kStart, [&] { return drawn() || Ended(); }))
         << "no window of the compositor's was titled and drawn; the program said:\n"
         << FileText(errors);
-    EXPECT_FALSE(Ended()) << "the program ended, wait status " << exitStatus_.value_or(0);
+    EXPECT_FALSE(Ended()) << "the program ended, wait status " << program_.ExitStatus().value_or(0);
     EXPECT_FALSE(x_->FindWindow("Form1")) << "a window came up on the X display";
 }
 
@@ -198,28 +198,21 @@ protected:
     // The program's client area on server's screen once drawn and still, with env on top of a
     // plain X display's.
     void XShot(const std::vector<std::string>& env, Size size, std::optional<Picture>* shot) {
-        Process program;
-        std::vector<std::string> all{"DISPLAY=" + server_.Display(), "QT_QPA_PLATFORM=xcb"};
-        all.insert(all.end(), env.begin(), env.end());
+        ProgramUnderTest program;
+        Process::Setup setup;
+        setup.env = {"DISPLAY=" + server_.Display(), "QT_QPA_PLATFORM=xcb"};
+        setup.env.insert(setup.env.end(), env.begin(), env.end());
         std::string error;
-        ASSERT_TRUE(program.Start(MIVELO_PROGRAM, {}, all, -1, &error)) << error;
-        std::optional<XSession::Window> w;
-        ASSERT_TRUE(PollUntil(kStart, [&] { return (w = x_->FindWindow("Form1")).has_value(); }));
+        ASSERT_TRUE(program.Start(setup, &error)) << error;
+        const std::optional<XSession::Window> w = program.AwaitWindow(*x_, kStart);
+        ASSERT_TRUE(w);
         const std::optional<Rect> area = x_->Area(*w);
         ASSERT_TRUE(area);
         ASSERT_EQ((Point{area->width, area->height}), (Point{size.width, size.height}));
-        std::optional<Picture> last;
-        ASSERT_TRUE(PollUntil(kStart, [&] {
-            auto now = x_->Grab(*area);
-            const bool settled = now && last && *now == *last &&
-                                 now->At(kBlank.x * size.width / kWindow.width,
-                                         kBlank.y * size.height / kWindow.height) != kBlack;
-            last = std::move(now);
-            return settled;
-        }));
-        *shot = std::move(last);
-        program.Kill();
-        PollUntil(kReact, [&] { return !x_->FindWindow("Form1"); });
+        const Point blank{kBlank.x * size.width / kWindow.width, kBlank.y * size.height / kWindow.height};
+        *shot = ProgramUnderTest::AwaitDrawn(*x_, *area, kStart, blank);
+        ASSERT_TRUE(*shot);
+        program.End(x_, kReact);
     }
 
     // The compositor's output on the screen.
@@ -298,7 +291,7 @@ TEST_F(ScaledWaylandDesktop, DrawsAtTheOutputsResolutionAndTakesInputThere) {
     Process::Setup setup;
     setup.env = env;
     setup.errorFile = errors;
-    ASSERT_TRUE(program_.Start(MIVELO_PROGRAM, {}, setup, &error)) << error;
+    ASSERT_TRUE(program_.Start(setup, &error)) << error;
 
     // Found once drawn and still, wherever the compositor put it.
     std::optional<Point> found;
@@ -370,9 +363,9 @@ TEST_F(ScaledWaylandDesktop, DrawsAtTheOutputsResolutionAndTakesInputThere) {
     Click(panel + kFecCor);
     EXPECT_EQ(SeenAt(inPalette, face), face) << "the close mark did not close the panel";
 
-    EXPECT_FALSE(Ended()) << "the program ended, wait status " << exitStatus_.value_or(0);
+    EXPECT_FALSE(Ended()) << "the program ended, wait status " << program_.ExitStatus().value_or(0);
     EXPECT_EQ(FileText(errors), "");
-    program_.Kill();
+    program_.End();
     x_ = gX;
 }
 

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "ProgramUnderTest.h"
 #include "TestBus.h"
 #include "TestLocale.h"
 #include "VirtualServer.h"
@@ -34,6 +35,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace xsupport;
 using namespace windowpoints;
+using realwindow::ProgramUnderTest;
 
 // Another program's window, away from the form, and a spot in it that does nothing when clicked.
 constexpr Rect kOther{650, 450, 300, 120};
@@ -208,31 +210,26 @@ protected:
     // Starts the program and waits until the window manager has framed its window and it is drawn.
     void StartProgram() {
         std::string error;
-        ASSERT_TRUE(program_.Start(MIVELO_PROGRAM, {}, Environment(), -1, &error)) << error;
-        ASSERT_TRUE(PollUntil(kStart, [&] {
-            window_ = x_->FindWindow("Form1");
-            return window_ && ParentOf(x_->Handle(), *window_) != x_->Root() && x_->Area(*window_);
-        })) << "no framed window titled Form1 came up";
+        Process::Setup setup;
+        setup.env = Environment();
+        ASSERT_TRUE(program_.Start(setup, &error)) << error;
+        window_ = program_.AwaitWindow(*x_, kStart, [&](XSession::Window w) {
+            return ParentOf(x_->Handle(), w) != x_->Root() && x_->Area(w);
+        });
+        ASSERT_TRUE(window_) << "no framed window titled Form1 came up";
         area_ = *x_->Area(*window_);
-        std::optional<Picture> last;
-        ASSERT_TRUE(PollUntil(kStart, [&] {
-            auto now = x_->Grab(area_);
-            const bool settled = now && last && *now == *last && now->At(kBlank) != kBlack;
-            last = std::move(now);
-            return settled;
-        })) << "the window was not drawn";
+        ASSERT_TRUE(ProgramUnderTest::AwaitDrawn(*x_, area_, kStart)) << "the window was not drawn";
         Park();
     }
 
     void EndProgram() {
-        program_.Kill();
-        PollUntil(kReact, [&] { return !x_->FindWindow("Form1"); });
+        program_.End(x_.get(), kReact);
         window_.reset();
     }
 
     void TearDown() override {
         x_->ReleaseButtons();
-        program_.Kill();
+        program_.End();
         other_.Kill();
         wm_.Kill();
         x_.reset(); // the connection goes before the server it talks to
@@ -380,7 +377,7 @@ protected:
     std::unique_ptr<XSession> x_ = std::make_unique<XSession>();
     Process wm_;
     Process other_;
-    Process program_;
+    ProgramUnderTest program_;
     std::string home_;
     Point park_;
     std::optional<XSession::Window> window_;
@@ -570,7 +567,7 @@ void PrintTo(const ScreenCase& c, std::ostream* os) {
 class OnTheScreen : public testing::TestWithParam<ScreenCase> {
 protected:
     void TearDown() override {
-        program_.Kill();
+        program_.End();
         wm_.Kill();
         x_.reset();
         server_.Stop();
@@ -640,7 +637,7 @@ protected:
     VirtualServer server_;
     std::unique_ptr<XSession> x_ = std::make_unique<XSession>();
     Process wm_;
-    Process program_;
+    ProgramUnderTest program_;
     std::string home_;
 };
 
@@ -677,15 +674,16 @@ TEST_P(OnTheScreen, StandsWhereLaidOutOrAsFarAsItsFrameFits) {
             << "the window manager publishes the free area " << WorkArea().value_or(Rect{}) << ", not "
             << free;
     }
-    ASSERT_TRUE(program_.Start(MIVELO_PROGRAM, {}, env, -1, &error)) << error;
+    Process::Setup setup;
+    setup.env = env;
+    ASSERT_TRUE(program_.Start(setup, &error)) << error;
 
     // The frame, once the window is shown in it and it holds still for two reads in a row.
     std::optional<Rect> frame, last, inside;
-    ASSERT_TRUE(PollUntil(kStart, [&] {
-        const std::optional<XSession::Window> w = x_->FindWindow("Form1");
-        inside = w ? x_->Area(*w) : std::nullopt;
-        frame = inside && (c.manager != Manager::Openbox || ParentOf(x_->Handle(), *w) != x_->Root())
-                    ? FrameOf(x_->Handle(), *w)
+    ASSERT_TRUE(program_.AwaitWindow(*x_, kStart, [&](XSession::Window w) {
+        inside = x_->Area(w);
+        frame = inside && (c.manager != Manager::Openbox || ParentOf(x_->Handle(), w) != x_->Root())
+                    ? FrameOf(x_->Handle(), w)
                     : std::nullopt;
         const bool still = frame && frame == last;
         last = frame;
