@@ -11,9 +11,9 @@ bool ProgramUnderTest::Start(const Process::Setup& setup, std::string* error) {
     return process_.Start(MIVELO_PROGRAM, {}, setup, error);
 }
 
-std::optional<ProgramUnderTest::Window> ProgramUnderTest::AwaitWindow(XSession& x, std::chrono::milliseconds timeout,
-                                                                      const std::function<bool(Window)>& ready,
-                                                                      const std::function<void()>& pump) {
+std::optional<ProgramUnderTest::Window>
+ProgramUnderTest::AwaitWindow(XSession& x, std::chrono::milliseconds timeout,
+                              const std::function<bool(Window)>& ready, const std::function<void()>& pump) {
     std::optional<Window> window;
     PollUntil(timeout, [&] {
         if (pump)
