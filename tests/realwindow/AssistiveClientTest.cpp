@@ -134,7 +134,7 @@ TEST_F(AssistiveClient, OnAWaylandDesktopTextLandsInABoxOfTheInactiveWindowSilen
         StartProgram({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", "QT_ACCESSIBILITY=1",
                       "WAYLAND_DISPLAY=" + compositor.Socket(), "XDG_SESSION_TYPE=wayland"},
                      false, errors));
-    EXPECT_FALSE(gSession->x->FindWindow("Form1")) << "the window came up on the X display";
+    EXPECT_FALSE(gSession->x->FindWindow(ProgramUnderTest::kTitle)) << "the window came up on the X display";
     const auto said = [&] {
         std::ifstream in(errors);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

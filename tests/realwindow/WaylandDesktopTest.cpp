@@ -131,7 +131,7 @@ TEST_P(WaylandDesktop, OpensTheWindowOnThePlatformOfTheSession) {
         << "no window of the compositor's was titled and drawn; the program said:\n"
         << FileText(errors);
     EXPECT_FALSE(Ended()) << "the program ended, wait status " << program_.ExitStatus().value_or(0);
-    EXPECT_FALSE(x_->FindWindow("Form1")) << "a window came up on the X display";
+    EXPECT_FALSE(x_->FindWindow(ProgramUnderTest::kTitle)) << "a window came up on the X display";
 }
 
 const WaylandDesktopCase kWaylandDesktopCases[] = {
@@ -301,7 +301,7 @@ TEST_F(ScaledWaylandDesktop, DrawsAtTheOutputsResolutionAndTakesInputThere) {
     });
     ASSERT_TRUE(found) << "the window's 2 x drawing is not on the compositor's output; the program said:\n"
                        << FileText(errors);
-    EXPECT_FALSE(x_->FindWindow("Form1")) << "a window came up on the X display";
+    EXPECT_FALSE(x_->FindWindow(ProgramUnderTest::kTitle)) << "a window came up on the X display";
     origin_ = {output_.x + found->x, output_.y + found->y};
     // The compositor draws its pointer wherever the pointer last was on its output: from now on
     // it rests there beside the window, in the wider of the two margins, and the window is read
