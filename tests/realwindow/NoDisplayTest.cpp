@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Process.h"
+#include "ProgramUnderTest.h"
 #include "VirtualServer.h"
 
 namespace {
@@ -42,15 +43,15 @@ Outcome RunWithout(const std::vector<std::string>& env, std::chrono::seconds tim
     setup.errorFile = errFile;
     setup.env.insert(setup.env.end(), env.begin(), env.end());
     Outcome o;
-    xsupport::Process program;
+    realwindow::ProgramUnderTest program;
     std::string error;
-    if (!program.Start(MIVELO_PROGRAM, {}, setup, &error)) {
+    if (!program.Start(setup, &error)) {
         ADD_FAILURE() << error;
     } else if (const auto status = program.Wait(timeout)) {
         o.status = *status;
     } else {
         ADD_FAILURE() << "the program did not end within " << timeout.count() << " s";
-        program.Kill();
+        program.End();
     }
     std::ifstream in(errFile);
     o.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

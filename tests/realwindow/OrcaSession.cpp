@@ -244,18 +244,18 @@ void OrcaTest::StartProgram() {
     setup.env = env;
     setup.outputFile = dir_ + "/program.out";
     std::string error;
-    ASSERT_TRUE(program_.Start(MIVELO_PROGRAM, {}, setup, &error)) << error;
-    ASSERT_TRUE(PollUntil(kStart, [&] {
-        window_ = x_->FindWindow("Form1");
-        return window_.has_value() || program_.Wait(0ms).has_value();
-    }));
+    ASSERT_TRUE(program_.Start(setup, &error)) << error;
+    window_ = program_.AwaitWindow(*x_, kStart);
     ASSERT_TRUE(window_) << "the program's window did not appear";
+    const std::optional<Rect> area = x_->Area(*window_);
+    ASSERT_TRUE(area);
+    ASSERT_TRUE(realwindow::ProgramUnderTest::AwaitDrawn(*x_, *area, kStart)) << "the window was not drawn";
     ASSERT_TRUE(x_->Focus(*window_));
 }
 
 void OrcaTest::TearDown() {
     x_.reset();
-    program_.Kill();
+    program_.End();
     orca_.Stop(2s);
     windowManager_.Stop(2s);
     bus_.Stop(3s);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Process.h"
+#include "ProgramUnderTest.h"
 #include "VirtualServer.h"
 #include "XSession.h"
 
@@ -137,7 +138,7 @@ private:
     xsupport::Process bus_;
     xsupport::Process windowManager_;
     xsupport::Process orca_;
-    xsupport::Process program_;
+    realwindow::ProgramUnderTest program_;
     std::unique_ptr<xsupport::XSession> x_;
     std::optional<xsupport::XSession::Window> window_;
 };

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "Pictures.h"
+#include "ProgramUnderTest.h"
 #include "Selection.h"
 #include "TestBus.h"
 #include "TestLocale.h"
@@ -170,14 +171,12 @@ protected:
         setup.env = all;
         setup.errorFile = errorFile;
         std::string error;
-        ASSERT_TRUE(program_.Start(MIVELO_PROGRAM, {}, setup, &error)) << error;
+        ASSERT_TRUE(program_.Start(setup, &error)) << error;
 
-        const bool found = PollUntil(kStart, [&] {
-            window_ = x_->FindWindow("Form1");
-            return window_.has_value() || Ended();
-        });
-        ASSERT_FALSE(exitStatus_) << "the program ended at start, wait status " << exitStatus_.value_or(0);
-        ASSERT_TRUE(found && window_) << "no viewable window titled Form1 came up";
+        window_ = program_.AwaitWindow(*x_, kStart);
+        ASSERT_FALSE(program_.ExitStatus())
+            << "the program ended at start, wait status " << program_.ExitStatus().value_or(0);
+        ASSERT_TRUE(window_) << "no viewable window titled Form1 came up";
         auto area = x_->Area(*window_);
         ASSERT_TRUE(area);
         area_ = *area;
@@ -185,16 +184,8 @@ protected:
         // screen.
         ASSERT_EQ((Point{area_.width, area_.height}), Device(Point{kWindow.width, kWindow.height}))
             << "the window is not the layout's size at the scale " << scale_;
-
-        // Drawn: the client area no longer shows the black root behind it, and holds still.
-        std::optional<Picture> last;
-        const bool drawn = PollUntil(kStart, [&] {
-            auto now = x_->Grab(area_);
-            const bool settled = now && last && *now == *last && now->At(Device(kBlank)) != kBlack;
-            last = std::move(now);
-            return settled;
-        });
-        ASSERT_TRUE(drawn) << "the window was not drawn";
+        ASSERT_TRUE(ProgramUnderTest::AwaitDrawn(*x_, area_, kStart, Device(kBlank)))
+            << "the window was not drawn";
 
         // No window manager runs, so the suite gives the window the keyboard itself.
         ASSERT_TRUE(x_->Focus(*window_)) << "cannot give the window the input focus";
@@ -208,18 +199,11 @@ protected:
     }
 
     void EndProgram() {
-        program_.Kill();
-        if (window_)
-            PollUntil(kReact, [&] { return !x_->FindWindow("Form1"); });
+        program_.End(window_ ? x_ : nullptr, kReact);
         window_.reset();
-        exitStatus_.reset();
     }
 
-    bool Ended() {
-        if (!exitStatus_)
-            exitStatus_ = program_.Wait(0ms);
-        return exitStatus_.has_value();
-    }
+    bool Ended() { return program_.Ended(); }
 
     // The pointer rests off the window, out of the way of what is read from the screen.
     void Park() { x_->MoveTo(parking_); }
@@ -324,9 +308,8 @@ protected:
     // scenario starts the program on another.
     XSession* x_ = nullptr;
     std::string display_;
-    Process program_;
+    ProgramUnderTest program_;
     std::optional<XSession::Window> window_;
-    std::optional<int> exitStatus_;
     Rect area_;
     double scale_ = 1;         // device pixels to a logical pixel, as the scenario has the desktop set
     Point parking_{1000, 740}; // off the window, in screen pixels

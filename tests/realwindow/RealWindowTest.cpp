@@ -347,7 +347,7 @@ TEST_F(RealWindow, ClosingTheWindowWithThePanelOpenAndABoxFocusedExitsWithZero) 
     std::optional<int> status;
     PollUntil(10s, [&] {
         if (Ended())
-            status = exitStatus_;
+            status = program_.ExitStatus();
         return status.has_value();
     });
     ASSERT_TRUE(status) << "the program did not end";

@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ProgramUnderTest.h"
 #include "TempDir.h"
 #include "TestBus.h"
 #include "TestLocale.h"
@@ -30,6 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace xsupport;
 using namespace windowpoints;
+using realwindow::ProgramUnderTest;
 
 constexpr int kLeft = 1;
 
@@ -195,24 +197,18 @@ protected:
         ASSERT_TRUE(temporary_.Make("mivelo-tmp", &error)) << error;
         env.insert(env.end(), {"DISPLAY=" + server_.Display(), "QT_QPA_PLATFORM=xcb",
                                "XDG_RUNTIME_DIR=" + runtime_.Path(), "TMPDIR=" + temporary_.Path()});
-        ASSERT_TRUE(program_.Start(MIVELO_PROGRAM, {}, env, -1, &error)) << error;
-        std::optional<XSession::Window> window;
-        ASSERT_TRUE(
-            PollUntil(kStart,
-                      [&] {
-                          manager_.Pump(); // the program waits for the session manager while it starts
-                          window = x_->FindWindow("Form1");
-                          return window.has_value() || program_.Wait(0ms).has_value();
-                      }) &&
-            window)
-            << "no window titled Form1 came up";
+        Process::Setup setup;
+        setup.env = env;
+        ASSERT_TRUE(program_.Start(setup, &error)) << error;
+        // The program waits for the session manager while it starts.
+        const auto pump = [&] { manager_.Pump(); };
+        const std::optional<XSession::Window> window = program_.AwaitWindow(
+            *x_, kStart, [&](XSession::Window w) { return x_->Area(w).has_value(); }, pump);
+        ASSERT_TRUE(window) << "no window titled Form1 came up";
         window_ = *window;
-        ASSERT_TRUE(PollUntil(kStart, [&] {
-            manager_.Pump();
-            area_ = x_->Area(window_).value_or(Rect{});
-            const auto shot = area_.width > 0 ? x_->Grab(area_) : std::nullopt;
-            return shot && shot->At(kBlank) != kBlack;
-        })) << "the window was not drawn";
+        area_ = *x_->Area(window_);
+        ASSERT_TRUE(ProgramUnderTest::AwaitDrawn(*x_, area_, kStart, kBlank, pump))
+            << "the window was not drawn";
         ASSERT_TRUE(x_->Focus(window_));
         if (GetParam().end == End::Logout) {
             ASSERT_TRUE(PollUntil(kStart, [&] {
@@ -225,7 +221,7 @@ protected:
     void TearDown() override {
         if (x_)
             x_->ReleaseButtons();
-        program_.Kill();
+        program_.End();
         // The connection goes before the server: Xlib ends the whole test program when it finds
         // its server gone.
         x_.reset();
@@ -254,7 +250,7 @@ protected:
     VirtualServer server_;
     std::unique_ptr<XSession> x_ = std::make_unique<XSession>();
     TempDir runtime_, temporary_;
-    Process program_;
+    ProgramUnderTest program_;
     XSession::Window window_ = 0;
     Rect area_;
 };
