@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "../SelectorPoints.h"
 #include "Damage.h"
 #include "Options.h"
+#include "PanelPoints.h"
 
 // A set of pixels of the window.
 class PixelSet {
@@ -106,5 +106,5 @@ private:
     std::optional<Watched> w_;
     int width_ = 0, height_ = 0;
     Point origin_;
-    Point panel_ = kPanel;
+    Point panel_ = kPanelAt;
 };
