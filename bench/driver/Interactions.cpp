@@ -74,7 +74,7 @@ std::vector<Measure> MeasuredKey(Session& s, xsupport::Key key) {
 } // namespace
 
 std::optional<xsupport::Rgb> PanelPixel(Session& s, Point p) {
-    return s.Pixel({kPanelAt.x + p.x, kPanelAt.y + p.y});
+    return s.Pixel(InPanel(p));
 }
 
 // A click measured as its two input events, each answered before the next is sent, as a user's
@@ -215,7 +215,7 @@ std::vector<Interaction> Interactions() {
     };
     drag.act = [](Session& s) {
         std::vector<Measure> m;
-        const Point grip{s.PanelAt().x + kInBarCor.x, s.PanelAt().y + kInBarCor.y};
+        const Point grip = s.PanelAt() + kInBarCor;
         Measured(m, s, "move there", [&] { s.MoveToClient({grip.x + kDragDx, grip.y + kDragDy}); });
         s.MovePanelBy(kDragDx, kDragDy);
         s.Button(false);

@@ -71,7 +71,7 @@ public:
     // Pointer and keys, the pointer in the window's client coordinates or the selector panel's;
     // each reaches the server before the call returns.
     void MoveToClient(Point p);
-    void MoveToPanel(Point p) { MoveToClient({panel_.x + p.x, panel_.y + p.y}); }
+    void MoveToPanel(Point p) { MoveToClient(panel_ + p); }
     void Button(bool down);
     void Click() {
         Button(true);
