@@ -25,7 +25,8 @@ inline constexpr Rect kLabTest{250, 40, 231, 71}; // the test text, both its lin
 // Inside the selector panel.
 inline constexpr Point kBarCorAt{20, 5};
 inline constexpr int kBarCorWidth = 276;
-inline constexpr Point kInBarCor{285, 12}; // on the title bar, right of its caption
+inline constexpr Point kInBarCor{285, 12};   // on the title bar, right of its caption
+inline constexpr Point kInTitleBar{150, 12}; // on the title bar, where the benchmarks read its colour
 inline constexpr Point kFecCor{12, 12};
 inline constexpr Point kOkCor{28, 105};
 inline constexpr Point kGiroCor{88, 107};

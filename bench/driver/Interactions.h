@@ -13,9 +13,6 @@
 
 constexpr Point kFloorLabel{20, 16}; // on the floor's label, in its client area
 
-// A point inside the panel, relative to its corner, that the checks read.
-constexpr Point kInTitleBar{150, 12};
-
 // The controls whose areas the repaints are held against, in window (client) coordinates with the
 // selector panel at its start position. Listed topmost first where they overlap.
 struct Control {
