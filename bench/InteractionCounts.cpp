@@ -14,9 +14,11 @@
 #include "CallgrindRequests.h"
 #include "ColorState.h"
 #include "Form1.h"
-#include "SelectorPoints.h"
+#include "PanelPoints.h"
 #include "TApplication.h"
 #include "Ui.h"
+
+using namespace panelpoints;
 
 namespace {
 
@@ -119,13 +121,13 @@ int main() {
          [] { return Ink == 0xC80000; }},
         {"panel drag, a step",
          [&] {
-             ui::Press(form.BarCor, At<QPoint>(kBarCorGrip) - QPoint(20, 5));
+             ui::Press(form.BarCor, At<QPoint>(kInBarCor) - QPoint(20, 5));
              ui::Settle();
          },
          [&] {
              // The title bar moves with the panel: the pointer is given in the window's terms.
              QWidget* client = form.Client();
-             const QPoint grip = panelHome + At<QPoint>(kBarCorGrip);
+             const QPoint grip = panelHome + At<QPoint>(kInBarCor);
              Counted([&] { ui::MoveTo(client, grip + QPoint(kDragDx, kDragDy)); });
              const bool moved = form.Mivelo->Left() == panelHome.x() + kDragDx;
              Counted([&] { ui::MoveTo(client, grip); });

@@ -4,7 +4,7 @@
 #include <map>
 
 xsupport::Rect InPanel(int x, int y, int w, int h) {
-    return {kPanel.x + x, kPanel.y + y, w, h};
+    return {kPanelAt.x + x, kPanelAt.y + y, w, h};
 }
 
 const std::vector<Control>& Controls() {
@@ -34,8 +34,8 @@ std::optional<xsupport::Rect> ControlRect(const std::string& name) {
 
 int PanelControls() {
     return static_cast<int>(std::count_if(Controls().begin(), Controls().end(), [](const Control& c) {
-        return c.r.x >= kPanel.x && c.r.y >= kPanel.y && c.r.x + c.r.width <= kPanel.x + 304 &&
-               c.r.y + c.r.height <= kPanel.y + 122;
+        return c.r.x >= kPanelAt.x && c.r.y >= kPanelAt.y && c.r.x + c.r.width <= kPanelAt.x + 304 &&
+               c.r.y + c.r.height <= kPanelAt.y + 122;
     }));
 }
 
@@ -74,7 +74,7 @@ std::vector<Measure> MeasuredKey(Session& s, xsupport::Key key) {
 } // namespace
 
 std::optional<xsupport::Rgb> PanelPixel(Session& s, Point p) {
-    return s.Pixel({kPanel.x + p.x, kPanel.y + p.y});
+    return s.Pixel(InPanel(p));
 }
 
 // A click measured as its two input events, each answered before the next is sent, as a user's
@@ -208,14 +208,14 @@ std::vector<Interaction> Interactions() {
     drag.counted = "panel drag, a step";
     drag.why = "8 right and 6 down, then back";
     drag.setup = [](Session& s) {
-        s.MoveToPanel(kBarCorGrip);
+        s.MoveToPanel(kInBarCor);
         s.Quiet();
         s.Button(true);
         s.Quiet();
     };
     drag.act = [](Session& s) {
         std::vector<Measure> m;
-        const Point grip{s.PanelAt().x + kBarCorGrip.x, s.PanelAt().y + kBarCorGrip.y};
+        const Point grip = s.PanelAt() + kInBarCor;
         Measured(m, s, "move there", [&] { s.MoveToClient({grip.x + kDragDx, grip.y + kDragDy}); });
         s.MovePanelBy(kDragDx, kDragDy);
         s.Button(false);

@@ -8,15 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "../SelectorPoints.h"
+#include "PanelPoints.h"
 #include "Session.h"
 
 constexpr Point kFloorLabel{20, 16}; // on the floor's label, in its client area
-
-constexpr Point kLigaSeletor{53, 98}; // client coordinates
-// Points inside the panel, relative to its corner, that the checks read.
-constexpr Point kInkInside{113, 106};
-constexpr Point kInTitleBar{150, 12};
 
 // The controls whose areas the repaints are held against, in window (client) coordinates with the
 // selector panel at its start position. Listed topmost first where they overlap.

@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "../SelectorPoints.h"
+#include "PanelPoints.h"
+
+using namespace panelpoints; // the driver names the window's places, and their point type, alone
 
 struct Options {
     std::string program;           // the program as shipped

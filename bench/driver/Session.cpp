@@ -100,7 +100,7 @@ std::optional<xsupport::Picture> Session::Image() {
 }
 
 void Session::MoveToClient(Point p) {
-    x_.MoveTo({origin_.x + p.x, origin_.y + p.y});
+    x_.MoveTo(origin_ + p);
 }
 
 void Session::Button(bool down) {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "../SelectorPoints.h"
 #include "Damage.h"
 #include "Options.h"
+#include "PanelPoints.h"
 
 // A set of pixels of the window.
 class PixelSet {
@@ -71,7 +71,7 @@ public:
     // Pointer and keys, the pointer in the window's client coordinates or the selector panel's;
     // each reaches the server before the call returns.
     void MoveToClient(Point p);
-    void MoveToPanel(Point p) { MoveToClient({panel_.x + p.x, panel_.y + p.y}); }
+    void MoveToPanel(Point p) { MoveToClient(panel_ + p); }
     void Button(bool down);
     void Click() {
         Button(true);
@@ -106,5 +106,5 @@ private:
     std::optional<Watched> w_;
     int width_ = 0, height_ = 0;
     Point origin_;
-    Point panel_ = kPanel;
+    Point panel_ = kPanelAt;
 };

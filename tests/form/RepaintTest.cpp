@@ -11,7 +11,9 @@
 
 #include "FormFixture.h"
 #include "PaintRecorder.h"
-#include "SelectorPoints.h"
+#include "PanelPoints.h"
+
+using namespace panelpoints;
 
 namespace {
 
@@ -168,7 +170,7 @@ TEST_F(FormTest, PanelDragStepRepaintsOnlyItsOldAndNewPlaces) {
     OpenPanel();
     QWidget* client = form->Client();
     const QRect before = InClient(*form, form->Mivelo);
-    const QPoint grip = before.topLeft() + At<QPoint>(kBarCorGrip);
+    const QPoint grip = before.topLeft() + At<QPoint>(kInBarCor);
     const QPoint step(kDragDx, kDragDy);
     ui::Press(client, grip);
     ui::Settle();

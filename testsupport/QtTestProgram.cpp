@@ -1,15 +1,15 @@
-// Entry point of the Qt test programs: the tests' locale, one QApplication, the program's look, the
-// offscreen platform unless another one is asked for.
+// The Qt test programs: one QApplication around all their tests, the program's look, the offscreen
+// platform unless another one is asked for, and Qt's messages that would bury a failure left out.
 
 #include <QApplication>
 #include <cstdio>
-#include <gtest/gtest.h>
+#include <memory>
 
 #include "TAccessible.h"
 #include "TApplication.h"
-#include "TestBus.h"
-#include "TestLocale.h"
+#include "TestProgram.h"
 
+namespace testsupport {
 namespace {
 
 QtMessageHandler qtDefaultHandler = nullptr;
@@ -30,20 +30,27 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
+class QtTestProgram : public TestProgram {
+public:
+    QtTestProgram() {
+        UseClassicStyle();
+        InstallAccessibility();
+    }
+
+private:
+    int argc_ = 1;
+    char name_[13] = "mivelo-tests";
+    char* argv_[2] = {name_, nullptr};
+    QApplication app_{argc_, argv_};
+};
+
 } // namespace
 
-int main(int argc, char** argv) {
-    PinTestLocale();
-    PinNoSessionBus();
-    ::testing::InitGoogleTest(&argc, argv);
+std::unique_ptr<TestProgram> StartTestProgram() {
     qtDefaultHandler = qInstallMessageHandler(QuietHandler);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char name[] = "mivelo-tests";
-    char* qtArgv[] = {name, nullptr};
-    QApplication app(qtArgc, qtArgv);
-    UseClassicStyle();
-    InstallAccessibility();
-    return RUN_ALL_TESTS();
+    return std::make_unique<QtTestProgram>();
 }
+
+} // namespace testsupport
