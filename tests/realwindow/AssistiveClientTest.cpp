@@ -17,7 +17,6 @@
 
 #include "NestedWayland.h"
 #include "TempDir.h"
-#include "TestLocale.h"
 
 namespace assistive {
 namespace {
@@ -383,11 +382,3 @@ TEST_F(AssistiveClient, EachPressTellsItsResultInOneNotification) {
 
 } // namespace
 } // namespace assistive
-
-int main(int argc, char** argv) {
-    PinTestLocale();
-    ::testing::InitGoogleTest(&argc, argv);
-    assistive::gEnvironment = new assistive::SessionEnvironment;
-    ::testing::AddGlobalTestEnvironment(assistive::gEnvironment);
-    return RUN_ALL_TESTS();
-}

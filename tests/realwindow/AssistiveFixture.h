@@ -78,7 +78,9 @@ private:
     bool attempted_ = false;
     bool inited_ = false;
 };
-inline SessionEnvironment* gEnvironment = nullptr;
+// Registered before the one main runs the tests.
+inline SessionEnvironment* const gEnvironment =
+    static_cast<SessionEnvironment*>(::testing::AddGlobalTestEnvironment(new SessionEnvironment));
 
 class AssistiveClient : public ::testing::Test {
 protected:

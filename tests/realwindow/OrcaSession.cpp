@@ -12,9 +12,6 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "TestBus.h"
-#include "TestLocale.h"
-
 namespace orcatest {
 
 using namespace xsupport;
@@ -469,10 +466,3 @@ void OrcaTest::OpenPanel() {
 }
 
 } // namespace orcatest
-
-int main(int argc, char** argv) {
-    PinTestLocale();
-    PinNoSessionBus();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

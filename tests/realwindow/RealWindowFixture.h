@@ -23,8 +23,6 @@
 #include "Pictures.h"
 #include "ProgramUnderTest.h"
 #include "Selection.h"
-#include "TestBus.h"
-#include "TestLocale.h"
 #include "VirtualServer.h"
 #include "WindowPoints.h"
 #include "XSession.h"
@@ -144,7 +142,9 @@ private:
     std::unique_ptr<VirtualServer> server_;
     std::unique_ptr<XSession> session_;
 };
-inline XServerEnvironment* gEnvironment = nullptr;
+// Registered before the one main runs the tests.
+inline XServerEnvironment* const gEnvironment =
+    static_cast<XServerEnvironment*>(::testing::AddGlobalTestEnvironment(new XServerEnvironment));
 
 class RealWindow : public ::testing::Test {
 protected:

@@ -357,12 +357,3 @@ TEST_F(RealWindow, ClosingTheWindowWithThePanelOpenAndABoxFocusedExitsWithZero) 
 
 } // namespace
 } // namespace realwindow
-
-int main(int argc, char** argv) {
-    PinTestLocale();
-    PinNoSessionBus();
-    testing::InitGoogleTest(&argc, argv);
-    realwindow::gEnvironment = new realwindow::XServerEnvironment;
-    testing::AddGlobalTestEnvironment(realwindow::gEnvironment);
-    return RUN_ALL_TESTS();
-}

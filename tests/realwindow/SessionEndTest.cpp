@@ -20,8 +20,6 @@
 
 #include "ProgramUnderTest.h"
 #include "TempDir.h"
-#include "TestBus.h"
-#include "TestLocale.h"
 #include "VirtualServer.h"
 #include "WindowPoints.h"
 #include "XSession.h"
@@ -344,10 +342,3 @@ INSTANTIATE_TEST_SUITE_P(Session, SessionEnd, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 } // namespace
-
-int main(int argc, char** argv) {
-    PinTestLocale();
-    PinNoSessionBus();
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

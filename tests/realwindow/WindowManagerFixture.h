@@ -24,8 +24,6 @@
 #include <vector>
 
 #include "ProgramUnderTest.h"
-#include "TestBus.h"
-#include "TestLocale.h"
 #include "VirtualServer.h"
 #include "WindowPoints.h"
 #include "XSession.h"

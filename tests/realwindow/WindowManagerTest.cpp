@@ -156,10 +156,3 @@ INSTANTIATE_TEST_SUITE_P(Desktop, UnderAWindowManager, testing::ValuesIn(kWindow
 
 } // namespace
 } // namespace windowmanager
-
-int main(int argc, char** argv) {
-    PinTestLocale();
-    PinNoSessionBus();
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
