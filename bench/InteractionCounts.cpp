@@ -14,6 +14,7 @@
 #include "CallgrindRequests.h"
 #include "ColorState.h"
 #include "Form1.h"
+#include "Program.h"
 #include "SelectorPoints.h"
 #include "TApplication.h"
 #include "Ui.h"
@@ -42,7 +43,7 @@ struct Interaction {
 int main() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication application;
+    TApplication application(kProgramName, kDesktopFileName);
     TForm1 form;
     Form1 = &form;
     if (!ui::ShowAndActivate(&form)) {
