@@ -8,10 +8,12 @@
 
 // Whether the event brings the bridge an answer of the registry about a key it holds.
 // Qt: the answer reaches the bridge's object of class QSpiApplicationAdaptor as a queued meta-call.
-// Pinned by KeysWhileAScreenReaderListens.KeysActBeforeTheClickThatFollows.
+// No test fails without it: a key the reader took is then given up only after the key order's own
+// wait, and KeysWhileAScreenReaderListens.KeysActBeforeTheClickThatFollows/ReaderTakingAKeyForItself
+// passes, twice as slow.
 bool IsKeyBridgeAnswer(const QObject* receiver, const QEvent* event);
 
 // How long the bridge holds a key without an answer before delivering it anyway.
-// Qt: the bridge's own wait for the registry. Pinned by
-// KeysWhileAScreenReaderListens.KeysActBeforeTheClickThatFollows.
+// Qt: the bridge's own wait for the registry. No test pins it; the key order's own wait is held
+// longer than it at compile time.
 inline constexpr std::chrono::milliseconds kKeyBridgeWait{100};

@@ -8,7 +8,8 @@
 
 // The classic style, or null where this Qt has none.
 // Qt: the style's name "Windows" in its style factory. Pinned by
-// FormTest.PanelDrawsItsControlsInPlace and the other pictures of the controls.
+// ScrollBarTest.LooksLikeAPlainBarOfTheApplicationsStyleButForItsArrows and
+// WholeScaledDesktop.ThePanelAndTheButtonAreThe1xPixelsEnlarged.
 QStyle* MakeClassicStyle();
 
 // Qt's own light palette, the one it gives programs where no desktop theme sets one: the face

@@ -11,10 +11,10 @@
 // release with no button left down, at the point given in the window and on the screen, sent to
 // the window as the window system's would be.
 // Qt: after a press it sends every pointer event of the window to the widget pressed until the
-// window sees a release with no buttons down. Pinned by
-// ToolkitTest.ALostHoldEndsAsIfReleasedWhereThePointerWasLastSeen,
+// window sees a release with no buttons down. No test fails without it (the tests of a lost
+// release, ToolkitTest.ALostHoldEndsAsIfReleasedWhereThePointerWasLastSeen,
 // ScrollBarTest.ALostReleaseStopsTheHeldArrowOrTroughAndEndsTheAction and
-// RealWindow.AHeldBarArrowWhoseReleaseIsLostStopsStepping.
+// RealWindow.AHeldBarArrowWhoseReleaseIsLostStopsStepping, all pass).
 void EndImplicitGrab(QWindow* window, QPoint inWindow, QPoint global, Qt::MouseButton button);
 
 // The pixel of the widget's layout under the pointer, in the widget's logical pixels: the one

@@ -11,8 +11,7 @@
 // by setting _NET_FRAME_EXTENTS on the window. Without a window manager that offers this, or on
 // another platform, none.
 // Qt: its X platform's connection (QNativeInterface::QX11Application) and window id (winId()).
-// Pinned by UnderAWindowManager.StandsWithItsFrameWhereLaidOut and
-// OnTheScreen.StandsWhereLaidOutOrAsFarAsItsFrameFits.
+// Pinned by OnTheScreen.StandsWhereLaidOutOrAsFarAsItsFrameFits.
 QSize AnnouncedFrame(QWidget& window);
 
 // Writes the window's icon text as WM_ICON_NAME, once the native window exists.
