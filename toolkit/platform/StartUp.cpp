@@ -48,9 +48,8 @@ QtMessageHandler handlerBeforeStart = nullptr;
 QString unreachableWayland;
 
 // Qt: the Wayland client library it connects through looks for a relative display name, and for
-// "wayland-0" without one, in XDG_RUNTIME_DIR. Pinned by
-// WaylandDesktop.OpensTheWindowOnThePlatformOfTheSession and
-// NoDisplay.ProgramSaysWhatIsMissingInOneLineAndEndsWithStatusOne.
+// "wayland-0" without one, in XDG_RUNTIME_DIR. The first is pinned by
+// WaylandDesktop.OpensTheWindowOnThePlatformOfTheSession; no test fails without the second.
 // Whether the session is a Wayland one, as Qt and the desktops tell it: the session says so or
 // names its compositor, and not that it is an X session, and the compositor answers on its
 // socket. A display named but gone, or a socket left behind by a compositor that ended, is no
@@ -87,7 +86,9 @@ QString Quoted(const QString& s) {
 }
 
 // Qt's fatal message on a failed start ends with the platforms it has, as "...are: a, b, c.".
-// Qt: that wording. Pinned by NoDisplay.ProgramSaysWhatIsMissingInOneLineAndEndsWithStatusOne.
+// Qt: that wording. No test fails without it: the line for an unknown platform then says the
+// platform cannot be started, and NoDisplay.ProgramSaysWhatIsMissingInOneLineAndEndsWithStatusOne
+// asks only that it name the variable and the platform.
 QStringList AvailablePlatforms(const QString& fatal) {
     const QLatin1String intro("Available platform plugins are: ");
     const qsizetype at = fatal.indexOf(intro);
