@@ -21,6 +21,7 @@
 #include <functional>
 
 #include "ScrollArrow.h"
+#include "platform/Look.h"
 #include "platform/Pointer.h"
 
 // The platform's style draws every part of a bar (arrows, trough halves, thumb) on each repaint,
@@ -111,7 +112,7 @@ public:
     // bars are laid out in pixels.
     int pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const override {
         if (m == PM_ScrollBarSliderMin && dynamic_cast<const TScrollBar*>(w))
-            return 9;
+            return kClassicThumbMin;
         return QProxyStyle::pixelMetric(m, opt, w);
     }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The look the controls are drawn in, as Qt names and holds it: the classic style, Qt's own light
-// palette, and Qt's translations of its own texts.
+// The look the controls are drawn in, as Qt names and holds it: the classic style and its shortest
+// scroll bar thumb, Qt's own light palette, and Qt's translations of its own texts.
 
 #include <QPalette>
 #include <QStyle>
@@ -11,6 +11,11 @@
 // ScrollBarTest.LooksLikeAPlainBarOfTheApplicationsStyleButForItsArrows and
 // WholeScaledDesktop.ThePanelAndTheButtonAreThe1xPixelsEnlarged.
 QStyle* MakeClassicStyle();
+
+// The shortest thumb of a scroll bar in the classic style, in pixels at 96 dots per inch.
+// Qt: the classic style's PM_ScrollBarSliderMin. Pinned by
+// ScrollBarTest.LooksLikeAPlainBarOfTheApplicationsStyleButForItsArrows.
+inline constexpr int kClassicThumbMin = 9;
 
 // Qt's own light palette, the one it gives programs where no desktop theme sets one: the face
 // #efefef with its bevel colours, and dimmed text where a control is disabled.
