@@ -47,13 +47,13 @@ QtMessageHandler handlerBeforeStart = nullptr;
 // succeed, and the Wayland client library would say so on its own, past Qt's messages.
 QString unreachableWayland;
 
-// Qt: the Wayland client library it connects through looks for a relative display name, and for
-// "wayland-0" without one, in XDG_RUNTIME_DIR. The first is pinned by
-// WaylandDesktop.OpensTheWindowOnThePlatformOfTheSession; no test fails without the second.
 // Whether the session is a Wayland one, as Qt and the desktops tell it: the session says so or
 // names its compositor, and not that it is an X session, and the compositor answers on its
 // socket. A display named but gone, or a socket left behind by a compositor that ended, is no
 // reason to try it first: Qt would say it failed before going on to the X display.
+// Qt: the Wayland client library it connects through looks for a relative display name, and for
+// "wayland-0" without one, in XDG_RUNTIME_DIR. The first is pinned by
+// WaylandDesktop.OpensTheWindowOnThePlatformOfTheSession; no test fails without the second.
 bool IsWaylandSession() {
     const QString type = qEnvironmentVariable("XDG_SESSION_TYPE").trimmed().toLower();
     QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
@@ -163,12 +163,12 @@ QString WhatIsMissing(const QString& fatal) {
     std::_Exit(1);
 }
 
-// Qt: its X platform has no image format below 15 bits per pixel. Pinned by
-// NoDisplay.OnAScreenTooShallowToDrawOnTheProgramSaysSoInOneLineAndEndsWithStatusOne.
 // Whether Qt can draw into a window on the screen it started on. On an X screen of fewer than 15
 // bits per pixel (8, as some VNC and remote desktop servers run) it has no image format for the
 // window's pixels unless the server offers a deeper visual besides: it maps the window but never
 // draws into it. Only such a screen is tried with a window of its own, which takes a millisecond.
+// Qt: its X platform has no image format below 15 bits per pixel. Pinned by
+// NoDisplay.OnAScreenTooShallowToDrawOnTheProgramSaysSoInOneLineAndEndsWithStatusOne.
 bool CanDrawWindows() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr || screen->depth() >= 15)
