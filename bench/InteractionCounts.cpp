@@ -15,6 +15,7 @@
 #include "ColorState.h"
 #include "Form1.h"
 #include "PanelPoints.h"
+#include "Program.h"
 #include "TApplication.h"
 #include "Ui.h"
 
@@ -44,7 +45,7 @@ struct Interaction {
 int main() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication application;
+    TApplication application(kProgramName, kDesktopFileName);
     TForm1 form;
     Form1 = &form;
     if (!ui::ShowAndActivate(&form)) {

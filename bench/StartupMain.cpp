@@ -2,11 +2,12 @@
 
 #include "Form1.h"
 #include "Pictures.h"
+#include "Program.h"
 #include "QuitAfterFirstFrame.h"
 #include "TApplication.h"
 
 int main() {
-    TApplication application;
+    TApplication application(kProgramName, kDesktopFileName);
     application.SetIcon(MainIcon());
     TForm1 form;
     Form1 = &form;

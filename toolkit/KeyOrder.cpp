@@ -7,8 +7,9 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <deque>
+
+#include "platform/KeyBridge.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ private:
                 return Offer(receiver, static_cast<QKeyEvent*>(event));
             return QApplication::notify(receiver, event);
         }
-        if (event->type() == QEvent::MetaCall && IsBridge(receiver))
+        if (IsKeyBridgeAnswer(receiver, event))
             return Answer(receiver, event);
         if (receiver->isWindowType() && event->spontaneous() && IsInput(event->type())) {
             const QPointer<QObject> alive(receiver);
@@ -67,9 +68,10 @@ private:
         return QApplication::notify(receiver, event);
     }
 
-    // Past the bridge's own wait for an answer (100 ms), a held key is delivered by the bridge;
-    // one neither delivered nor seen taken a good while after that is given up.
+    // Past the bridge's own wait for an answer, a held key is delivered by the bridge; one neither
+    // delivered nor seen taken a good while after that is given up.
     static constexpr std::chrono::milliseconds kGiveUp{500};
+    static_assert(kGiveUp > kKeyBridgeWait);
 
     struct HeldKey {
         quint64 serial;
@@ -114,11 +116,6 @@ private:
         default:
             return false;
         }
-    }
-
-    // The bridge's object that asks the registry about the keys and hears its answers.
-    static bool IsBridge(const QObject* o) {
-        return std::strcmp(o->metaObject()->className(), "QSpiApplicationAdaptor") == 0;
     }
 
     // Delivers a key from the window system; a key that did not go on to a control was held.

@@ -1,6 +1,7 @@
 #pragma once
-// The application object: prepares Qt without handing it any command line, takes the program's
-// title from the program file's name, carries the application icon, and runs the event loop until
+// The application object: starts Qt (platform/StartUp.h) under the program's name without handing
+// it any command line, takes the program's title from the program file's name, tells the desktop
+// the program's menu entry, carries the application icon, and runs the event loop until
 // the main window closes, delivering keys and clicks in the order the user gave them also while a
 // screen reader hears each key first. Qt's own texts (the edit boxes' standard menu) are in the
 // user's language where Qt has a translation for it. Where no window system can be reached (no
@@ -15,7 +16,9 @@
 
 class TApplication {
 public:
-    TApplication();
+    // programName is what Qt knows the program by (its argv[0]); desktopFileName names the
+    // program's installed menu entry, without ".desktop".
+    TApplication(const char* programName, const char* desktopFileName);
     ~TApplication();
 
     // The program's icon, shown for every window of it, from a picture.
@@ -32,11 +35,6 @@ private:
 // The program's title from its file's path: the name without directory and extension, first
 // letter upper case, the rest lower case.
 QString TitleFromProgramPath(const QString& path);
-
-// Whether an X display name ([protocol/][host]:number[.screen]) is reached over the network (TCP),
-// as ssh -X forwards one (localhost:10.0), rather than through a socket on this machine (:0,
-// unix:0, a socket's path).
-bool IsNetworkDisplay(const QString& display);
 
 // Applies the classic look that the controls are drawn in; used by the application and by tests.
 void UseClassicStyle();

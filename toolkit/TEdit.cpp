@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "TBevel.h"
+#include "platform/LineEdit.h"
 
 namespace {
 // The box that lost the focus with its window's activation and is still the window's focus
@@ -70,9 +71,8 @@ TEdit::TEdit(QWidget* parent, const TFont& font) : TControlOf<QLineEdit>(parent)
     setTextMargins(1, 0, 1, 0);
     // The box's text reads left to right, as the window does, whatever script it is in. Qt would
     // take the direction from the text's first letter: a Hebrew or Arabic one would align the line
-    // to the right and draw it before the digits typed ahead of it. The box's own key for reading
-    // order is the one way Qt offers to set it.
-    QKeyEvent leftToRight(QEvent::KeyPress, Qt::Key_Direction_L, Qt::NoModifier);
+    // to the right and draw it before the digits typed ahead of it.
+    QKeyEvent leftToRight = LeftToRightKey();
     QLineEdit::keyPressEvent(&leftToRight);
     setFocusPolicy(Qt::StrongFocus);
     ApplyFont();
@@ -190,14 +190,13 @@ void TEdit::focusOutEvent(QFocusEvent* e) {
 }
 
 int TEdit::CaretX(int offset) const {
-    // Qt's box says where its caret is, as the rectangle it repaints around it: that starts five
-    // pixels before the caret's column, the text scrolled as the box shows it. Another offset's
-    // column lies as far from it as the text between them is wide, each rounded as the box rounds.
-    constexpr int kRoomBeforeCaret = 5;
+    // Qt's box says where its caret is, as the rectangle it repaints around it, the text scrolled
+    // as the box shows it. Another offset's column lies as far from it as the text between them is
+    // wide, each rounded as the box rounds.
     const QString all = text();
     const QFontMetricsF fm(font());
     const auto to = [&](int i) { return qRound(fm.horizontalAdvance(all.left(i))); };
-    return cursorRect().left() + kRoomBeforeCaret + to(offset) - to(cursorPosition());
+    return CaretColumn(cursorRect()) + to(offset) - to(cursorPosition());
 }
 
 void TEdit::GiveFocus(QWidget* w) {

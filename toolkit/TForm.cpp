@@ -9,59 +9,14 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
-#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <thread>
-#include <xcb/xcb.h>
 
 #include "TGraphicControl.h"
 #include "TScrollBar.h"
+#include "platform/Look.h"
+#include "platform/X11Window.h"
 
 namespace {
-
-// Qt's own light palette, the one it gives programs where no desktop theme sets one: the face
-// #efefef with its bevel colours, and dimmed text where a control is disabled.
-QPalette LightPalette() {
-    const QColor face(0xef, 0xef, 0xef), black(Qt::black), white(Qt::white), dimmed(0xbe, 0xbe, 0xbe);
-    struct Role {
-        QPalette::ColorRole role;
-        QColor normal, disabled;
-    };
-    const Role roles[] = {
-        {QPalette::WindowText, black, dimmed},
-        {QPalette::Button, face, face},
-        {QPalette::Light, white, white},
-        {QPalette::Midlight, QColor(0xca, 0xca, 0xca), QColor(0xca, 0xca, 0xca)},
-        {QPalette::Dark, QColor(0x9f, 0x9f, 0x9f), dimmed},
-        {QPalette::Mid, QColor(0xb8, 0xb8, 0xb8), QColor(0xb8, 0xb8, 0xb8)},
-        {QPalette::Text, black, dimmed},
-        {QPalette::BrightText, white, white},
-        {QPalette::ButtonText, black, dimmed},
-        {QPalette::Base, white, face},
-        {QPalette::Window, face, face},
-        {QPalette::Shadow, QColor(0x76, 0x76, 0x76), QColor(0xb1, 0xb1, 0xb1)},
-        {QPalette::Highlight, QColor(0x30, 0x8c, 0xc6), QColor(0x91, 0x91, 0x91)},
-        {QPalette::HighlightedText, white, white},
-        {QPalette::Link, QColor(0x00, 0x00, 0xff), QColor(0x00, 0x00, 0xff)},
-        {QPalette::LinkVisited, QColor(0xff, 0x00, 0xff), QColor(0xff, 0x00, 0xff)},
-        {QPalette::AlternateBase, QColor(0xf7, 0xf7, 0xf7), QColor(0xf7, 0xf7, 0xf7)},
-        {QPalette::ToolTipBase, QColor(0xff, 0xff, 0xdc), QColor(0xff, 0xff, 0xdc)},
-        {QPalette::ToolTipText, black, black},
-        {QPalette::PlaceholderText, QColor(0, 0, 0, 128), QColor(0, 0, 0, 128)},
-    };
-    QPalette palette;
-    for (const Role& r : roles) {
-        palette.setColor(QPalette::Active, r.role, r.normal);
-        palette.setColor(QPalette::Inactive, r.role, r.normal);
-        palette.setColor(QPalette::Disabled, r.role, r.disabled);
-    }
-    return palette;
-}
 
 // The client area paints the form's colour behind its controls.
 class TClientArea : public QWidget {
@@ -83,71 +38,6 @@ protected:
 private:
     const TColor& color_;
 };
-
-template <typename Reply> using XReply = std::unique_ptr<Reply, decltype(&std::free)>;
-
-// The width and height that the X window manager's frame will add to the window, in the window's
-// logical pixels, asked of it before the window is mapped (_NET_REQUEST_FRAME_EXTENTS): it answers
-// by setting _NET_FRAME_EXTENTS on the window. Without a window manager that offers this, or on
-// another platform, none.
-QSize AnnouncedFrame(QWidget& window) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return QSize(0, 0);
-    const auto w = static_cast<xcb_window_t>(window.winId());
-    auto atom = [c](const char* name) {
-        const XReply<xcb_intern_atom_reply_t> r(
-            xcb_intern_atom_reply(
-                c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
-            &std::free);
-        return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    };
-    const xcb_atom_t request = atom("_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
-    const XReply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr), &std::free);
-    if (!geometry)
-        return QSize(0, 0);
-    const xcb_window_t root = geometry->root;
-    const XReply<xcb_get_property_reply_t> supported(
-        xcb_get_property_reply(
-            c, xcb_get_property(c, 0, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024), nullptr),
-        &std::free);
-    if (!supported || supported->format != 32)
-        return QSize(0, 0);
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()));
-    if (std::find(atoms, atoms + supported->value_len, request) == atoms + supported->value_len)
-        return QSize(0, 0);
-
-    xcb_client_message_event_t ask{};
-    ask.response_type = XCB_CLIENT_MESSAGE;
-    ask.format = 32;
-    ask.window = w;
-    ask.type = request;
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&ask));
-    xcb_flush(c);
-    // The answer is a property change that Qt's event loop would take; it is read back directly,
-    // for a short while, since a window manager that has gone away leaves its list behind.
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point giveUp = Clock::now() + std::chrono::milliseconds(250);
-    do {
-        const XReply<xcb_get_property_reply_t> r(
-            xcb_get_property_reply(c, xcb_get_property(c, 0, w, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr),
-            &std::free);
-        if (r && r->format == 32 && r->value_len == 4) {
-            // Left, right, top, bottom, in device pixels; on a scaled screen the sums are rounded
-            // up, so that the frame never reaches beyond where it was measured to end.
-            const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
-            const qreal ratio = window.devicePixelRatioF();
-            auto logical = [ratio](std::uint32_t n) { return static_cast<int>(std::ceil(n / ratio)); };
-            return {logical(v[0] + v[1]), logical(v[2] + v[3])};
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    } while (Clock::now() < giveUp);
-    return QSize(0, 0);
-}
 
 } // namespace
 
@@ -214,17 +104,7 @@ TForm::TForm() : client_(new TClientArea(color_)) {
 void TForm::ApplyIconName() {
     // Qt writes the icon text as _NET_WM_ICON_NAME; desktops that read only the older WM_ICON_NAME
     // are given it too.
-    // Other platforms (the offscreen one among them) may offer the interface without a connection.
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection || QGuiApplication::platformName() != QLatin1String("xcb") ||
-        !testAttribute(Qt::WA_WState_Created))
-        return;
-    const QByteArray name = windowIconText().toLatin1();
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(winId()),
-                        XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(name.size()),
-                        name.constData());
-    xcb_flush(connection);
+    WriteOlderIconName(*this);
 }
 
 void TForm::SetColor(TColor color) {
@@ -263,7 +143,7 @@ void TForm::FollowScheme() {
     // Every role is the light palette's, so that the bevels' light and shadow, the bars' arrows
     // and troughs and the boxes' selection go with the light face. Without a palette of its own
     // the window follows the scheme again, now and with each change.
-    setPalette(light ? LightPalette() : QPalette());
+    setPalette(light ? QtLightPalette() : QPalette());
 }
 
 void TForm::SchemeChanged() {

@@ -8,11 +8,11 @@
 #include <QRegion>
 #include <QWidget>
 #include <QWindow>
-#include <QtMath>
 #include <algorithm>
 #include <optional>
 
 #include "TAccessible.h"
+#include "platform/Pointer.h"
 
 namespace {
 
@@ -44,34 +44,6 @@ TShiftState ShiftFrom(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
     if (buttons & Qt::MiddleButton)
         s |= ssMiddle;
     return s;
-}
-
-// The window's logical pixel drawn at device pixel d, at this scale: the painter gives logical
-// pixel x the device pixels from qRound(x * scale) up to qRound((x + 1) * scale).
-int LogicalPixelAt(int d, qreal scale) {
-    int x = qFloor(d / scale);
-    while (qRound((x + 1) * scale) <= d)
-        ++x;
-    while (qRound(x * scale) > d)
-        --x;
-    return x;
-}
-
-// The pixel of the parent's layout under the pointer. Qt gives a widget the pointer rounded to
-// whole logical pixels, and the window the device pixel the pointer stands on divided by the
-// screen's scale; at a fractional scale rounding can take the pixel beside the one drawn there
-// (at 1.5, device pixel 1 shows logical pixel 0 but lies at 0.67), so the device pixel is taken
-// back from the window's position and the logical pixel drawn on it found.
-QPoint PixelUnderPointer(const QWidget* parent, const QMouseEvent* e) {
-    const qreal scale = parent->devicePixelRatio();
-    if (scale == 1)
-        return e->position().toPoint();
-    const QPoint offset = parent->mapTo(parent->window(), QPoint(0, 0));
-    const auto along = [&](qreal inWindow, int origin) {
-        return LogicalPixelAt(qRound(inWindow * scale), scale) - origin;
-    };
-    const QPointF inWindow = e->scenePosition();
-    return {along(inWindow.x(), offset.x()), along(inWindow.y(), offset.y())};
 }
 
 } // namespace
@@ -193,12 +165,9 @@ void TGraphicControl::EndHold() {
     WatchWindow(false);
     if (window) {
         const QPoint inParent = lastPointer_ + bounds_.topLeft();
-        const QPoint local = parent_->mapTo(parent_->window(), inParent);
-        const QPoint global = parent_->mapToGlobal(inParent);
-        QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
         endingHold_ = true;
-        QCoreApplication::sendEvent(window, &release);
+        EndImplicitGrab(window, parent_->mapTo(parent_->window(), inParent), parent_->mapToGlobal(inParent),
+                        Qt::LeftButton);
         endingHold_ = false;
     }
     if (host_)

@@ -21,6 +21,8 @@
 #include <functional>
 
 #include "ScrollArrow.h"
+#include "platform/Look.h"
+#include "platform/Pointer.h"
 
 // The platform's style draws every part of a bar (arrows, trough halves, thumb) on each repaint,
 // whatever the repaint covers; the arrow buttons cost most. This style, over the application's
@@ -110,7 +112,7 @@ public:
     // bars are laid out in pixels.
     int pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const override {
         if (m == PM_ScrollBarSliderMin && dynamic_cast<const TScrollBar*>(w))
-            return 9;
+            return kClassicThumbMin;
         return QProxyStyle::pixelMetric(m, opt, w);
     }
 
@@ -341,12 +343,8 @@ void TScrollBar::ReleaseLost() {
     // to the bar if that release does not reach it.
     const QPoint global = QCursor::pos();
     const QPoint local = mapFromGlobal(global);
-    if (QWindow* w = watch_.Watched()) {
-        const QPoint inWindow = mapTo(window(), local);
-        QMouseEvent release(QEvent::MouseButtonRelease, inWindow, inWindow, global, held_, Qt::NoButton,
-                            Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &release);
-    }
+    if (QWindow* w = watch_.Watched())
+        EndImplicitGrab(w, mapTo(window(), local), global, held_);
     if (held_ != Qt::NoButton) {
         QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, held_, Qt::NoButton,
                             Qt::NoModifier);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "TApplication.h"
+#include "platform/StartUp.h"
 
 #include "ToolkitFixture.h"
 

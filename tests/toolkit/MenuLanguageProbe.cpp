@@ -20,7 +20,7 @@ const char* Direction(const QWidget& w) {
 } // namespace
 
 int main() {
-    TApplication application;
+    TApplication application("menu_language_probe", "menu_language_probe");
     TForm form;
     auto* box = new TEdit(form.Client());
     const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
