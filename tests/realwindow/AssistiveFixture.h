@@ -36,9 +36,6 @@ constexpr Rect kLabTest{250, 40, 231, 71};
 constexpr Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255}, kGray{128, 128, 128};
 constexpr Rgb kAqua{0, 255, 255}, kYellow{255, 255, 0}, kTeal{0, 128, 128};
 
-// Reads one line that a child writes to the pipe, within the timeout.
-std::optional<std::string> ReadLine(int fd, std::chrono::milliseconds timeout);
-
 struct SessionState {
     std::string display;
     std::string runtimeDir;

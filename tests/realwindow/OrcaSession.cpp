@@ -18,27 +18,6 @@ using namespace xsupport;
 
 namespace {
 
-// Reads the line a child writes to the pipe, within the timeout.
-std::optional<std::string> ReadLine(int fd, std::chrono::milliseconds timeout) {
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (line.empty() || line.back() != '\n') {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd p{fd, POLLIN, 0};
-        const int ready = poll(&p, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        char buffer[256];
-        const ssize_t got = ready > 0 ? read(fd, buffer, sizeof buffer) : 0;
-        if (got <= 0)
-            return std::nullopt;
-        line.append(buffer, static_cast<std::size_t>(got));
-    }
-    line.pop_back();
-    return line;
-}
-
 // The interpreter that Orca's launcher names on its first line ("#!/usr/bin/python3"): Orca's
 // modules are installed for the system's Python, which need not be the first on PATH.
 std::string InterpreterOf(const std::string& script) {

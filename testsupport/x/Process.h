@@ -63,4 +63,8 @@ private:
     std::chrono::microseconds cpu_{0};
 };
 
+// Reads one line that a child writes to the pipe fd, without its newline, within the timeout;
+// nothing if the pipe ends or the time runs out first.
+std::optional<std::string> ReadLine(int fd, std::chrono::milliseconds timeout);
+
 } // namespace xsupport
