@@ -137,6 +137,8 @@ int main(int argc, char** argv) {
                     Interval(f, 3).c_str(), Verdict(f.median, 1.00).c_str());
         std::printf("  private memory, mivelo / text floor   %-22s target <= 1.03 %s\n",
                     Interval(m, 3).c_str(), Verdict(m.median, 1.03).c_str());
+        std::printf("    of it dirty (what the program wrote itself) %-22s\n",
+                    Interval(headline.privateDirty, 3).c_str());
         std::printf("  faults: repaints outside the changed controls, wrong endings, text floor unlike: %d   "
                     "target 0 %s\n",
                     *faults, *faults == 0 ? "met" : "MISSED");

@@ -161,10 +161,10 @@ bool MeasureStartups(DamageWatch& watch, const Options& o, const std::string& di
         RunStartup(watch, p.exe, display, log);
     std::array<Series, kPrograms> series;
     std::array<std::vector<double>, kFloors> pairRatio;
-    std::vector<double> privRatio; // mivelo's private memory over the text floor's, within rounds
+    std::vector<double> privRatio, dirtyRatio; // mivelo's private memory over the text floor's, within rounds
     int late = 0, failed = 0, unopened = 0;
     for (int i = 0; i < o.runs; ++i) {
-        std::array<double, kPrograms> round{}, roundPriv{};
+        std::array<double, kPrograms> round{}, roundPriv{}, roundDirty{};
         for (const int which : Order(i)) {
             const StartupSample s = RunStartup(watch, programs[static_cast<std::size_t>(which)].exe, display,
                                                log, {}, which == 0 ? o.quietMs : 0);
@@ -181,6 +181,7 @@ bool MeasureStartups(DamageWatch& watch, const Options& o, const std::string& di
             Series& to = series[static_cast<std::size_t>(which)];
             round[static_cast<std::size_t>(which)] = s.frameMs;
             roundPriv[static_cast<std::size_t>(which)] = static_cast<double>(s.memory.privateKiB);
+            roundDirty[static_cast<std::size_t>(which)] = static_cast<double>(s.memory.privateDirtyKiB);
             if (which == 0 && s.pressMs > 0)
                 to.press.push_back(s.pressMs);
             else if (which == 0)
@@ -196,9 +197,12 @@ bool MeasureStartups(DamageWatch& watch, const Options& o, const std::string& di
                 pairRatio[f].push_back(round[0] / round[f + 1]);
         if (round[0] > 0 && round[kFloors] > 0 && roundPriv[0] > 0 && roundPriv[kFloors] > 0)
             privRatio.push_back(roundPriv[0] / roundPriv[kFloors]);
+        if (round[0] > 0 && round[kFloors] > 0 && roundDirty[0] > 0 && roundDirty[kFloors] > 0)
+            dirtyRatio.push_back(roundDirty[0] / roundDirty[kFloors]);
     }
     headline->frame = Summarise(pairRatio[kFloors - 1]);
     headline->privateMemory = Summarise(privRatio);
+    headline->privateDirty = Summarise(dirtyRatio);
     headline->press = Summarise(series[0].press);
     // CPU time of the start-up executables, alternating likewise: less sensitive than the wall
     // clock to what else the machine is doing.
@@ -252,6 +256,8 @@ bool MeasureStartups(DamageWatch& watch, const Options& o, const std::string& di
     std::printf("  %-29s%*s", "  ratio within each round", static_cast<int>(kPrograms * 20 + 2 * 19), "");
     std::printf(" %-18s\n", Interval(headline->privateMemory, 3).c_str());
     row("  of it dirty, KiB", &Series::dirty, 0, {});
+    std::printf("  %-29s%*s", "  ratio within each round", static_cast<int>(kPrograms * 20 + 2 * 19), "");
+    std::printf(" %-18s\n", Interval(headline->privateDirty, 3).c_str());
     {
         const Stats p = Summarise(series[0].press);
         std::printf("  %-29s %-19s\n", "first press Liga Seletor, ms", Range(p, 1).c_str());

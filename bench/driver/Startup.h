@@ -14,7 +14,7 @@
 // the text floor's within each round, and the first press of Liga Seletor, each its median with
 // the median's 95 % interval.
 struct Headline {
-    Stats frame, privateMemory, press;
+    Stats frame, privateMemory, privateDirty, press;
 };
 
 // Runs the start-ups and prints their table; gives whether every program came up at least once.
