@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (Release, in build/bench) and runs them, printing one table: start-up time
+# Builds the benchmarks (Release, in build/bench) and runs them, printing first a headline (the
+# first frame and private memory of the program as ratios to the text floor within rounds, with
+# their 95 % intervals, against their targets) and then one table: start-up time
 # and memory of the program against three floors (a bare Qt Widgets window with a label in the
 # program's style, a single top-level label, the simplest window that shows a text, and one widget
 # painting the program's first frame itself), what each interaction
@@ -7,7 +9,11 @@
 # instruction counts of both start-ups under callgrind.
 #
 #   bench/run.sh [--own-display] [--runs N] [--reps N] [--quiet-ms N] [--no-callgrind] [--details]
+#                [--no-pin] [--program-b OTHER_MIVELO]
 #
+# The driver runs on one of the processors it is allowed, each program with its own Xvfb on up to
+# three others. --program-b names a second build of the program to set against this one within
+# rounds (first frame, memory, the first press of Liga Seletor).
 # Without DISPLAY (or with --own-display) it starts an Xvfb of its own on a free display. Results
 # that are files (callgrind profiles, window snapshots, the programs' output) go to
 # build/bench/results.

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "Cores.h"
 #include "Damage.h"
 #include "Interactions.h"
 #include "Process.h"
@@ -93,6 +94,12 @@ struct ScriptRun {
     std::optional<int> status;
 };
 
+// Callgrind runs side by side, on every processor the driver was given, not the measured ones.
+xsupport::Process::Setup SideBySide(xsupport::Process::Setup setup) {
+    setup.cpus = AllowedCores();
+    return setup;
+}
+
 void StartScript(ScriptRun& r, const std::string& exe, const std::vector<std::string>& args,
                  const std::string& workDir) {
     RemoveProfiles(r.out);
@@ -100,8 +107,8 @@ void StartScript(ScriptRun& r, const std::string& exe, const std::vector<std::st
                                  exe};
     all.insert(all.end(), args.begin(), args.end());
     std::string error;
-    r.process.Start("valgrind", all, Logged({"QT_QPA_PLATFORM=offscreen"}, workDir + "/callgrind.log"),
-                    &error);
+    r.process.Start("valgrind", all,
+                    SideBySide(Logged({"QT_QPA_PLATFORM=offscreen"}, workDir + "/callgrind.log")), &error);
 }
 
 bool Succeeded(const std::optional<int>& status) {
@@ -127,7 +134,7 @@ void CountStartups(const Options& o, const std::string& display) {
         std::remove((r.out + ".1").c_str());
         std::string error;
         r.process.Start("valgrind", {"--tool=callgrind", "--callgrind-out-file=" + r.out, r.exe},
-                        Logged(ProgramEnv(display), o.workDir + "/callgrind.log"), &error);
+                        SideBySide(Logged(ProgramEnv(display), o.workDir + "/callgrind.log")), &error);
     }
     for (Run& r : runs)
         if (!r.process.Wait(std::chrono::seconds(180)))

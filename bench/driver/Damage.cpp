@@ -1,5 +1,7 @@
 #include "Damage.h"
 
+#include "Cores.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 
@@ -42,6 +44,7 @@ xsupport::Process::Setup Logged(std::vector<std::string> env, const std::string&
     xsupport::Process::Setup setup;
     setup.env = std::move(env);
     setup.outputFile = log;
+    setup.cpus = ProgramCores();
     return setup;
 }
 

@@ -12,9 +12,13 @@ void Usage() {
         "usage: mivelo_benchdrive --program EXE --floor EXE --label-floor EXE --text-floor EXE\n"
         "                         [--program-startup EXE --floor-startup EXE --label-floor-startup EXE\n"
         "                          --text-floor-startup EXE]\n"
-        "                         [--interactions EXE] [--floor-counts EXE] [--work-dir DIR] [--runs N]\n"
-        "                         [--reps N] [--quiet-ms N] [--own-display] [--no-callgrind] [--details]\n"
-        "                         [--trace] [--only NAME] [--probe X,Y]\n"
+        "                         [--interactions EXE] [--floor-counts EXE] [--program-b EXE]\n"
+        "                         [--work-dir DIR] [--runs N] [--reps N] [--quiet-ms N] [--own-display]\n"
+        "                         [--no-pin] [--no-callgrind] [--details] [--trace] [--only NAME]\n"
+        "                         [--probe X,Y]\n"
+        "--program-b: a second build of the program, started in the same rounds as the first (first\n"
+        "frame, memory, first press of Liga Seletor) and set against it within each round.\n"
+        "--no-pin: leave the driver, the programs and the Xvfb on whatever processors they get.\n"
         "Ends with status 3 when an interaction repainted outside its controls or ended wrong, or when\n"
         "the text floor does not draw the program's window as it comes up.\n");
 }
@@ -63,6 +67,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             o.interactions = value();
         else if (a == "--floor-counts")
             o.floorCounts = value();
+        else if (a == "--program-b")
+            o.programB = value();
         else if (a == "--work-dir")
             o.workDir = value();
         else if (a == "--runs")
@@ -73,6 +79,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             o.quietMs = std::max(10, std::atoi(value().c_str()));
         else if (a == "--own-display")
             o.ownDisplay = true;
+        else if (a == "--no-pin")
+            o.pin = false;
         else if (a == "--no-callgrind")
             o.callgrind = false;
         else if (a == "--details")

@@ -20,14 +20,16 @@ struct Options {
     std::string textFloorStartup;  // the text floor, likewise
     std::string interactions;      // counts each interaction's instructions on the offscreen platform
     std::string floorCounts;       // counts the widget floor recolouring N labels, likewise
+    std::string programB;          // a second build of the program, paired with the first
     std::string workDir = "/tmp";
     // Start-ups of each. One start-up varies by a quarter either way on these machines, so the
     // medians' ratio needs many: between runs of the driver it moved from 1.01 to 1.19 with 21 of
-    // each, from 1.07 to 1.16 with 61.
-    int runs = 61;
+    // each, from 1.07 to 1.16 with 61; the within-round ratios over 101 hold to about 0.01.
+    int runs = 101;
     int reps = 9;     // repetitions of each interaction
     int quietMs = 80; // no damage for this long ends a repaint
     bool ownDisplay = false;
+    bool pin = true; // the driver, and the programs with their Xvfb, on processors of their own
     bool callgrind = true;
     bool details = false;       // print every damaged rectangle
     bool trace = false;         // print the wall-clock time of every input and damage report

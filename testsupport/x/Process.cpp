@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <string_view>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -113,6 +114,11 @@ bool Process::Start(const std::string& program, const std::vector<std::string>& 
     };
 
     const int keepFd = setup.keepFd;
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    for (const int c : setup.cpus)
+        CPU_SET(c, &cpus);
+    const bool pin = !setup.cpus.empty();
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
@@ -134,6 +140,8 @@ bool Process::Start(const std::string& program, const std::vector<std::string>& 
         }
         if (errors >= 0)
             dup2(errors, 2);
+        if (pin && sched_setaffinity(0, sizeof cpus, &cpus) != 0)
+            _exit(127);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(127);

@@ -24,12 +24,14 @@ public:
     // any inherited variable of that name, or a bare "NAME", which removes it. keepFd, if not -1,
     // stays open in the child. The child's standard output and error are appended to the output
     // file if there is one, and its standard error to the error file instead if there is one;
-    // where there is none, the child shares this process's.
+    // where there is none, the child shares this process's. With cpus, the child runs only on
+    // those processors from its first instruction on (benchmarks keep it off the driver's).
     struct Setup {
         std::vector<std::string> env;
         int keepFd = -1;
         std::string outputFile;
         std::string errorFile;
+        std::vector<int> cpus;
     };
 
     // program is a path, or a bare name looked up on PATH.

@@ -12,7 +12,7 @@
 namespace xsupport {
 
 bool VirtualServer::Start(int width, int height, std::string* error, const std::string& outputFile,
-                          const ScreenSetup& screen) {
+                          const ScreenSetup& screen, const std::vector<int>& cpus) {
     // -displayfd: the server picks a free display number itself and writes it to the pipe once
     // it accepts connections, which tells both the number and when it is ready.
     int fds[2];
@@ -37,6 +37,7 @@ bool VirtualServer::Start(int width, int height, std::string* error, const std::
     Process::Setup setup;
     setup.keepFd = fds[1];
     setup.outputFile = outputFile;
+    setup.cpus = cpus;
     const bool started = server_.Start("Xvfb", args, setup, error);
     close(fds[1]);
     if (!started) {

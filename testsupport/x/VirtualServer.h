@@ -3,6 +3,7 @@
 // a display, and nothing depends on the machine having one.
 
 #include <string>
+#include <vector>
 
 #include "Process.h"
 
@@ -21,9 +22,10 @@ struct ScreenSetup {
 // otherwise.
 class VirtualServer {
 public:
-    // With an output file, the server's messages are appended to it.
+    // With an output file, the server's messages are appended to it; with cpus, the server runs
+    // only on those processors.
     bool Start(int width, int height, std::string* error, const std::string& outputFile = {},
-               const ScreenSetup& screen = {});
+               const ScreenSetup& screen = {}, const std::vector<int>& cpus = {});
     void Stop();
     const std::string& Display() const { return display_; }
 
