@@ -10,11 +10,16 @@ scripts/install-deps.sh run test
 echo "== formatting"
 scripts/check-format.sh
 
+# Most tests wait on an X server, a bus or a screen reader rather than compute, so a few run at once
+# on any machine; more than eight at once would only load a large one for no gain.
+jobs=$(($(nproc) + 1))
+[ "$jobs" -le 8 ] || jobs=8
+
 for preset in release asan; do
     echo "== $preset build and tests"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"
-    ctest --preset "$preset"
+    ctest --preset "$preset" -j "$jobs"
 done
 
 echo "== fuzzing the typed-value reader"
