@@ -15,8 +15,8 @@
 #include <functional>
 #include <iterator>
 
-#include "NestedWayland.h"
 #include "TempDir.h"
+#include "WaylandCompositor.h"
 
 namespace assistive {
 namespace {
@@ -118,12 +118,13 @@ TEST_F(AssistiveClient, BarValuesAndStepsChangeTheColourThatOkApplies) {
 // in it and counts, and the program does not warn that it cannot activate its window.
 TEST_F(AssistiveClient, OnAWaylandDesktopTextLandsInABoxOfTheInactiveWindowSilently) {
     EndProgram();
-    NestedWayland compositor;
+    WaylandCompositor compositor;
     std::string error;
-    ASSERT_TRUE(compositor.Start(gSession->display, 640, 400, 1, &error)) << error;
+    ASSERT_TRUE(compositor.StartNested(gSession->display, 640, 400, 1, &error)) << error;
     std::optional<XSession::Window> output;
-    ASSERT_TRUE(PollUntil(
-        kStart, [&] { return (output = gSession->x->FindWindow(NestedWayland::kOutputTitle)).has_value(); }));
+    ASSERT_TRUE(PollUntil(kStart, [&] {
+        return (output = gSession->x->FindWindow(WaylandCompositor::kOutputTitle)).has_value();
+    }));
     ASSERT_TRUE(gSession->x->Focus(*output));
     TempDir dir;
     ASSERT_TRUE(dir.Make("mivelo-assistive-wayland", &error)) << error;

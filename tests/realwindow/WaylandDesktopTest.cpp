@@ -1,9 +1,9 @@
 // The program in a real window on a Wayland desktop: its compositor headless beside the X
 // display, or nested in an X server at scale 2.
 
-#include "NestedWayland.h"
 #include "RealWindowFixture.h"
 #include "TempDir.h"
+#include "WaylandCompositor.h"
 
 #include <sstream>
 #include <sys/socket.h>
@@ -12,42 +12,6 @@
 
 namespace realwindow {
 namespace {
-
-// A Wayland compositor of the scenario's own, headless, listening in a runtime folder of its own.
-class WaylandCompositor {
-public:
-    ~WaylandCompositor() { compositor_.Kill(); }
-
-    bool Start(std::string* error) {
-        if (!runtime_.Make("mivelo-wayland", error))
-            return false;
-        Process::Setup setup;
-        setup.env = {"XDG_RUNTIME_DIR=" + runtime_.Path(), "WAYLAND_DISPLAY", "DISPLAY"};
-        setup.outputFile = runtime_.Path() + "/weston.log";
-        if (!compositor_.Start("weston",
-                               {"--backend=headless-backend.so", "--no-config", "--socket=" + kSocket,
-                                "--width=1024", "--height=768", "--idle-time=0"},
-                               setup, error))
-            return false;
-        const std::string socket = runtime_.Path() + "/" + kSocket;
-        if (!PollUntil(kStart, [&] { return std::filesystem::exists(socket); })) {
-            *error = "the compositor made no socket " + socket;
-            return false;
-        }
-        return true;
-    }
-
-    // What a program of a Wayland desktop finds in its environment.
-    std::vector<std::string> Environment() const {
-        return {"WAYLAND_DISPLAY=" + kSocket, "XDG_RUNTIME_DIR=" + runtime_.Path(),
-                "XDG_SESSION_TYPE=wayland"};
-    }
-
-private:
-    inline static const std::string kSocket = "mivelo-wayland-0";
-    TempDir runtime_;
-    Process compositor_;
-};
 
 // Everything a file holds; empty when there is none.
 std::string FileText(const std::string& path) {
@@ -81,7 +45,7 @@ TEST_P(WaylandDesktop, OpensTheWindowOnThePlatformOfTheSession) {
     EndProgram();
     WaylandCompositor compositor;
     std::string error;
-    ASSERT_TRUE(compositor.Start(&error)) << error;
+    ASSERT_TRUE(compositor.StartHeadless(&error)) << error;
     TempDir dir;
     ASSERT_TRUE(dir.Make("mivelo-wayland-desktop", &error)) << error;
     const std::string errors = dir.Path() + "/stderr";
@@ -269,11 +233,11 @@ TEST_F(ScaledWaylandDesktop, DrawsAtTheOutputsResolutionAndTakesInputThere) {
         ASSERT_GT(Differing(*drawn2, heading, enlarged, {0, 0}), 1000);
     }
 
-    NestedWayland compositor;
-    ASSERT_TRUE(compositor.Start(server_.Display(), 780, 440, kScale, &error)) << error;
+    WaylandCompositor compositor;
+    ASSERT_TRUE(compositor.StartNested(server_.Display(), 780, 440, kScale, &error)) << error;
     std::optional<XSession::Window> output;
     ASSERT_TRUE(PollUntil(kStart, [&] {
-        return (output = x_->FindWindow(NestedWayland::kOutputTitle)).has_value();
+        return (output = x_->FindWindow(WaylandCompositor::kOutputTitle)).has_value();
     })) << "the compositor's output did not come up";
     const std::optional<Rect> outputArea = x_->Area(*output);
     ASSERT_TRUE(outputArea);
