@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <poll.h>
 #include <sstream>
 #include <unistd.h>
 
