@@ -81,8 +81,8 @@ int main() {
              fromBlack();
              click(At<QPoint>(kEdtBlue));
          },
-         [&] { return form.EdtBlue->hasFocus() ? countedClick(At<QPoint>(kBarGreAddArrow)) : 0; },
-         [&] { return Ink == 0x000100 && form.BarGre->hasFocus(); }},
+         [&] { return form.EdtBlue->Widget()->hasFocus() ? countedClick(At<QPoint>(kBarGreAddArrow)) : 0; },
+         [&] { return Ink == 0x000100 && form.BarGre->Widget()->hasFocus(); }},
         {"thumb drag, a step", fromBlack,
          [&] {
              Counted([&] { ui::Press(panel, At<QPoint>(kBarRedThumbAt0)); });

@@ -14,6 +14,7 @@
 #include "TGraphicControl.h"
 #include "TLabel.h"
 #include "TSpeedButton.h"
+#include "TWinControl.h"
 
 namespace ui {
 
@@ -29,6 +30,15 @@ inline QPoint InWindow(QWidget* w, QPoint local) {
     return w->mapTo(w->window(), local);
 }
 
+// A windowed control through its widget, made for it if need be.
+inline QWindow* WindowOf(TWinControl* c) {
+    return WindowOf(c->Widget());
+}
+
+inline QPoint InWindow(TWinControl* c, QPoint local) {
+    return InWindow(c->Widget(), local);
+}
+
 inline QPoint InWindow(const TGraphicControl* c, QPoint local) {
     return InWindow(c->Parent(), local + c->BoundsRect().topLeft());
 }
@@ -37,6 +47,7 @@ inline QPoint InWindow(const TGraphicControl* c, QPoint local) {
 class Control {
 public:
     Control(QWidget* w) : widget_(w) {}
+    Control(TWinControl* c) : widget_(c->Widget()) {}
     Control(TGraphicControl* c) : graphic_(c) {}
 
     QWidget* Widget() const { return widget_; }
@@ -80,6 +91,10 @@ inline QRect AreaOf(const TGraphicControl* c) {
     return c->ClientRect();
 }
 
+inline QRect AreaOf(TWinControl* c) {
+    return AreaOf(c->Widget());
+}
+
 inline QRect AreaOf(const Control& c) {
     return c.Widget() ? AreaOf(c.Widget()) : AreaOf(c.Graphic());
 }
@@ -87,6 +102,10 @@ inline QRect AreaOf(const Control& c) {
 // The control's rectangle in the window's client area.
 inline QRect InClient(QWidget* client, QWidget* w) {
     return {w->mapTo(client, QPoint()), w->size()};
+}
+
+inline QRect InClient(QWidget* client, TWinControl* c) {
+    return InClient(client, c->Widget());
 }
 
 inline QRect InClient(QWidget* client, const TGraphicControl* c) {

@@ -16,6 +16,10 @@
 class QWidget;
 class TImage;
 
+// The interface through which assistive technology sees the control: a windowed control's is its
+// widget's, which is made for it if need be.
+QAccessibleInterface* AccessibleInterfaceOf(QObject* control);
+
 // Gives the control (windowed or windowless) a role of its own instead of its class's default.
 void SetAccessibleRole(QObject* control, QAccessible::Role role);
 

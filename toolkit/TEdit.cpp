@@ -14,14 +14,14 @@
 namespace {
 // The box that lost the focus with its window's activation and is still the window's focus
 // widget. At most one: only the active window's box can lose the focus that way.
-QPointer<TEdit> boxAway;
+QPointer<TEditWidget> boxAway;
 } // namespace
 
 // Qt moves the focus of an inactive window quietly: a press gives the focus to the control under
 // the pointer before anything else sees the press, and the box learns nothing. While a box is
 // away, the watcher looks at each press and reports the box's exit before the press is delivered;
 // the rest of the time it sees no events at all.
-class TEdit::AwayWatcher : public QObject {
+class TEditWidget::AwayWatcher : public QObject {
 public:
     static AwayWatcher* Instance() {
         static QPointer<AwayWatcher> watcher;
@@ -30,7 +30,7 @@ public:
         return watcher;
     }
 
-    static void SetAway(TEdit* box) {
+    static void SetAway(TEditWidget* box) {
         boxAway = box;
         if (box)
             QCoreApplication::instance()->installEventFilter(Instance());
@@ -39,7 +39,7 @@ public:
     }
 
     // The box is no longer away, if it was.
-    static void Forget(const TEdit* box) {
+    static void Forget(const TEditWidget* box) {
         if (boxAway == box)
             SetAway(nullptr);
     }
@@ -65,7 +65,51 @@ private:
     }
 };
 
-TEdit::TEdit(QWidget* parent, const TFont& font) : TControlOf<QLineEdit>(parent), font_(font) {
+TEdit::TEdit(QWidget* parent, const TFont& font) : TWinControl(parent), font_(font) {
+    Created();
+}
+
+TEdit::~TEdit() {
+    DestroyWidget();
+}
+
+TEditWidget* TEdit::Made() const {
+    return static_cast<TEditWidget*>(MadeWidget());
+}
+
+TEditWidget* TEdit::Widget() {
+    return static_cast<TEditWidget*>(TWinControl::Widget());
+}
+
+QWidget* TEdit::NewWidget(QWidget* parent) {
+    auto* w = new TEditWidget(*this, parent);
+    w->setText(text_);
+    text_.clear();
+    return w;
+}
+
+QString TEdit::Text() const {
+    return Made() ? Made()->text() : text_;
+}
+
+void TEdit::SetText(const QString& text) {
+    if (Text() == text)
+        return;
+    if (Made())
+        Made()->setText(text);
+    else
+        text_ = text;
+}
+
+void TEdit::SetFont(const TFont& font) {
+    if (font_ == font)
+        return;
+    font_ = font;
+    if (Made())
+        Made()->ApplyFont();
+}
+
+TEditWidget::TEditWidget(TEdit& box, QWidget* parent) : QLineEdit(parent), box_(box) {
     AwayWatcher::Instance();
     setFrame(false);
     setTextMargins(1, 0, 1, 0);
@@ -80,39 +124,26 @@ TEdit::TEdit(QWidget* parent, const TFont& font) : TControlOf<QLineEdit>(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-TEdit::~TEdit() {
+TEditWidget::~TEditWidget() {
     // Qt goes on moving the focus while the widget underneath is destroyed; by then this is no
     // longer a box to report.
     AwayWatcher::Forget(this);
 }
 
-void TEdit::SetText(const QString& text) {
-    if (this->text() == text)
-        return;
-    setText(text);
-}
-
-void TEdit::SetFont(const TFont& font) {
-    if (font_ == font)
-        return;
-    font_ = font;
-    ApplyFont();
-}
-
-void TEdit::ApplyFont() {
-    setFont(ToQFont(font_));
+void TEditWidget::ApplyFont() {
+    setFont(ToQFont(box_.Font()));
     // Text in a system colour is the scheme's own text on the scheme's own text background, as
     // the box inherits them, and follows the scheme when it changes.
     setPalette(QPalette());
     ApplyColours();
 }
 
-void TEdit::ApplyColours() {
+void TEditWidget::ApplyColours() {
     // Text in a fixed colour stands on white, the classic window colour, whatever the colour
     // scheme: a dark scheme's text background would hide dark text.
-    if (IsSystemColor(font_.Color))
+    if (IsSystemColor(box_.Font().Color))
         return;
-    const QColor text = ToQColor(font_.Color, palette());
+    const QColor text = ToQColor(box_.Font().Color, palette());
     const QColor white = ToQColor(clWhite, palette());
     if (palette().color(QPalette::Text) == text && palette().color(QPalette::Base) == white)
         return;
@@ -123,15 +154,15 @@ void TEdit::ApplyColours() {
     setPalette(pal);
 }
 
-void TEdit::changeEvent(QEvent* e) {
-    TControlOf<QLineEdit>::changeEvent(e);
+void TEditWidget::changeEvent(QEvent* e) {
+    QLineEdit::changeEvent(e);
     // A palette given to the box wholesale (a desktop theme's new scheme) would carry the
     // scheme's text background.
     if (e->type() == QEvent::PaletteChange)
         ApplyColours();
 }
 
-void TEdit::keyPressEvent(QKeyEvent* e) {
+void TEditWidget::keyPressEvent(QKeyEvent* e) {
     // Shift+F10 opens the box's menu at the caret, as the Menu key does: the way to it for
     // keyboards without that key.
     if (e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier) {
@@ -142,11 +173,11 @@ void TEdit::keyPressEvent(QKeyEvent* e) {
         return;
     }
     // Tab and Shift+Tab move the focus; they are not characters typed into the box.
-    if (OnKeyPress && e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab) {
+    if (box_.OnKeyPress && e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab) {
         const QString typed = e->text();
         for (const QChar ch : typed) {
             char16_t key = ch.unicode();
-            OnKeyPress(this, key);
+            box_.OnKeyPress(&box_, key);
             if (key == 0) {
                 e->accept();
                 return;
@@ -156,7 +187,7 @@ void TEdit::keyPressEvent(QKeyEvent* e) {
     QLineEdit::keyPressEvent(e);
 }
 
-void TEdit::keyReleaseEvent(QKeyEvent* e) {
+void TEditWidget::keyReleaseEvent(QKeyEvent* e) {
     // Qt's box restarts its caret on every key release, repainting it; Enter edits nothing, so its
     // release need not touch the box.
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
@@ -166,7 +197,7 @@ void TEdit::keyReleaseEvent(QKeyEvent* e) {
     QLineEdit::keyReleaseEvent(e);
 }
 
-void TEdit::focusInEvent(QFocusEvent* e) {
+void TEditWidget::focusInEvent(QFocusEvent* e) {
     AwayWatcher::Forget(this);
     QLineEdit::focusInEvent(e);
     // Entering the box leaves its text unselected, with the caret where the box put it.
@@ -175,7 +206,7 @@ void TEdit::focusInEvent(QFocusEvent* e) {
         deselect();
 }
 
-void TEdit::focusOutEvent(QFocusEvent* e) {
+void TEditWidget::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
     const Qt::FocusReason reason = e->reason();
     if (reason == Qt::ActiveWindowFocusReason) {
@@ -185,18 +216,19 @@ void TEdit::focusOutEvent(QFocusEvent* e) {
     AwayWatcher::Forget(this);
     if (reason == Qt::PopupFocusReason)
         return;
-    if (OnExit)
-        OnExit(this);
+    if (box_.OnExit)
+        box_.OnExit(&box_);
 }
 
-int TEdit::CaretX(int offset) const {
+int TEdit::CaretX(int offset) {
     // Qt's box says where its caret is, as the rectangle it repaints around it, the text scrolled
     // as the box shows it. Another offset's column lies as far from it as the text between them is
     // wide, each rounded as the box rounds.
-    const QString all = text();
-    const QFontMetricsF fm(font());
+    TEditWidget* w = Widget();
+    const QString all = w->text();
+    const QFontMetricsF fm(w->font());
     const auto to = [&](int i) { return qRound(fm.horizontalAdvance(all.left(i))); };
-    return CaretColumn(cursorRect()) + to(offset) - to(cursorPosition());
+    return CaretColumn(w->cursorRect()) + to(offset) - to(w->cursorPosition());
 }
 
 void TEdit::GiveFocus(QWidget* w) {
@@ -207,26 +239,26 @@ void TEdit::GiveFocus(QWidget* w) {
     if (boxAway && boxAway != w && boxAway->window() == w->window())
         boxAway->ExitWhileAway();
     w->setFocus(Qt::OtherFocusReason);
-    if (auto* box = dynamic_cast<TEdit*>(w); box && box->window()->focusWidget() == box)
-        AwayWatcher::SetAway(box);
+    if (auto* box = dynamic_cast<TEditWidget*>(w); box && box->window()->focusWidget() == box)
+        TEditWidget::AwayWatcher::SetAway(box);
 }
 
-void TEdit::dropEvent(QDropEvent* e) {
+void TEditWidget::dropEvent(QDropEvent* e) {
     // The program reads a box's text when the box is left; a box that never held the focus is
     // never left. Taking the focus first commits the box left and lets it rewrite this one before
     // the dropped text goes in.
     if (!hasFocus() && !isReadOnly())
-        GiveFocus(this);
+        TEdit::GiveFocus(this);
     QLineEdit::dropEvent(e);
 }
 
-void TEdit::ExitWhileAway() {
+void TEditWidget::ExitWhileAway() {
     AwayWatcher::SetAway(nullptr);
-    if (OnExit)
-        OnExit(this);
+    if (box_.OnExit)
+        box_.OnExit(&box_);
 }
 
-void TEdit::paintEvent(QPaintEvent* e) {
+void TEditWidget::paintEvent(QPaintEvent* e) {
     QLineEdit::paintEvent(e);
     // The one-pixel black border.
     QPainter p(this);

@@ -7,34 +7,37 @@
 // acts, as if the window had been activated first. Text dropped into the box is typed text: the
 // box takes the focus for it, as a click would. Shift+F10 opens the box's menu, as the Menu key
 // does. Text in a fixed colour stands on white, whatever palette the box is given; text in the
-// colour scheme's colour is the scheme's text on the scheme's text background.
+// colour scheme's colour is the scheme's text on the scheme's text background. Its widget, a Qt
+// line edit, is made when TWinControl says; until then the box holds its text and font itself.
 
 #include <QLineEdit>
 
-#include "TControl.h"
+#include "TAccessibleKind.h"
 #include "TGraphics.h"
-#include "TTabOrder.h"
 #include "TTypes.h"
+#include "TWinControl.h"
 
-class TEdit : public TControlOf<QLineEdit> {
+class TEditWidget;
+
+class TEdit : public TWinControl {
 public:
     explicit TEdit(QWidget* parent, const TFont& font = TFont{});
     ~TEdit() override;
 
-    QString Text() const { return text(); }
+    QString Text() const;
     void SetText(const QString& text);
 
     const TFont& Font() const { return font_; }
     void SetFont(const TFont& font);
 
-    int TabOrder() const { return TabOrderOf(this); }
-    void SetTabOrder(int order) { SetTabOrderOf(this, order); }
-
     QAccessible::Role AccessibleRole() const override { return QAccessible::EditableText; }
 
     // The column, in the box's coordinates, where the box draws its caret when the caret stands
     // before character offset of its text, the text scrolled as it is now.
-    int CaretX(int offset) const;
+    int CaretX(int offset);
+
+    // The box's widget, made now if it is not there yet.
+    TEditWidget* Widget();
 
     // Gives w, a control that takes the focus, the focus as a click on it would. Qt moves the focus
     // of an inactive window silently: the box that holds it there reports its exit first, and a
@@ -47,6 +50,28 @@ public:
     TNotifyEvent OnExit;
 
 protected:
+    QWidget* NewWidget(QWidget* parent) override;
+
+private:
+    TEditWidget* Made() const;
+
+    QString text_; // until the widget is made
+    TFont font_;
+};
+
+// The box's widget: Qt's line edit with the box's border, colours and reports.
+class TEditWidget : public QLineEdit, public TAccessibleKind {
+public:
+    TEditWidget(TEdit& box, QWidget* parent);
+    ~TEditWidget() override;
+
+    TEdit& Box() const { return box_; }
+    QAccessible::Role AccessibleRole() const override { return box_.AccessibleRole(); }
+
+    // The box's font changed.
+    void ApplyFont();
+
+protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
@@ -56,12 +81,12 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    friend class TEdit;
     class AwayWatcher;
     // The focus left with the window's activation and has now gone to another control.
     void ExitWhileAway();
-    void ApplyFont();
     // Text in a fixed colour on white, whatever palette the box has been given.
     void ApplyColours();
 
-    TFont font_;
+    TEdit& box_;
 };

@@ -29,13 +29,13 @@
 // own, leaves out the parts that lie wholly outside the region being repainted. Qt's bar keeps
 // deciding how each part looks (pressed, focused), so the pixels are the same. It also draws the
 // arrows on the arrow buttons itself, and keeps the thumb's shortest length in pixels.
-class TScrollBar::PartialStyle : public QProxyStyle {
+class TScrollBarWidget::PartialStyle : public QProxyStyle {
 public:
     explicit PartialStyle(QStyle* base) : QProxyStyle(base) {}
 
     void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
                             const QWidget* w) const override {
-        const auto* bar = dynamic_cast<const TScrollBar*>(w);
+        const auto* bar = dynamic_cast<const TScrollBarWidget*>(w);
         const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(opt);
         const qreal scale = p->device()->devicePixelRatio();
         if (cc == CC_ScrollBar && qobject_cast<const QScrollBar*>(w) && !unscaled_ && scale > 1 &&
@@ -80,7 +80,8 @@ public:
     // small heights the base style's arrows shrink to a dash or a speck.
     void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p,
                      const QWidget* w) const override {
-        if ((ce != CE_ScrollBarAddLine && ce != CE_ScrollBarSubLine) || !dynamic_cast<const TScrollBar*>(w)) {
+        if ((ce != CE_ScrollBarAddLine && ce != CE_ScrollBarSubLine) ||
+            !dynamic_cast<const TScrollBarWidget*>(w)) {
             QProxyStyle::drawControl(ce, opt, p, w);
             return;
         }
@@ -102,7 +103,7 @@ public:
     // itself); the style would instead jump the last stretch to the value under the pointer.
     int styleHint(StyleHint sh, const QStyleOption* opt, const QWidget* w,
                   QStyleHintReturn* ret) const override {
-        if (sh == SH_Slider_StopMouseOverSlider && dynamic_cast<const TScrollBar*>(w))
+        if (sh == SH_Slider_StopMouseOverSlider && dynamic_cast<const TScrollBarWidget*>(w))
             return 0;
         return QProxyStyle::styleHint(sh, opt, w, ret);
     }
@@ -111,7 +112,7 @@ public:
     // scale it by the screen's logical resolution, which a desktop raises for larger text; the
     // bars are laid out in pixels.
     int pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const override {
-        if (m == PM_ScrollBarSliderMin && dynamic_cast<const TScrollBar*>(w))
+        if (m == PM_ScrollBarSliderMin && dynamic_cast<const TScrollBarWidget*>(w))
             return kClassicThumbMin;
         return QProxyStyle::pixelMetric(m, opt, w);
     }
@@ -122,25 +123,114 @@ private:
 };
 
 void UseBarStyle(QScrollBar* bar) {
-    static QPointer<TScrollBar::PartialStyle> partial;
+    static QPointer<TScrollBarWidget::PartialStyle> partial;
     if (!partial) {
         // Over a fresh instance of the application's style (without one Qt would pick its own
         // default style).
-        partial = new TScrollBar::PartialStyle(QStyleFactory::create(QApplication::style()->name()));
+        partial = new TScrollBarWidget::PartialStyle(QStyleFactory::create(QApplication::style()->name()));
         partial->setParent(QCoreApplication::instance());
     }
     bar->setStyle(partial);
 }
 
+TScrollBar::TScrollBar(QWidget* parent) : TWinControl(parent) {
+    Created();
+}
+
+TScrollBar::~TScrollBar() {
+    DestroyWidget();
+}
+
+TScrollBarWidget* TScrollBar::Made() const {
+    return static_cast<TScrollBarWidget*>(MadeWidget());
+}
+
+TScrollBarWidget* TScrollBar::Widget() {
+    return static_cast<TScrollBarWidget*>(TWinControl::Widget());
+}
+
+QWidget* TScrollBar::NewWidget(QWidget* parent) {
+    auto* w = new TScrollBarWidget(*this, parent);
+    w->setOrientation(orientation_);
+    w->setRange(min_, max_);
+    w->setSingleStep(smallChange_);
+    w->setPageStep(largeChange_);
+    w->setValue(position_);
+    return w;
+}
+
+TScrollBarKind TScrollBar::Kind() const {
+    const Qt::Orientation o = Made() ? Made()->orientation() : orientation_;
+    return o == Qt::Horizontal ? TScrollBarKind::sbHorizontal : TScrollBarKind::sbVertical;
+}
+
+void TScrollBar::SetKind(TScrollBarKind kind) {
+    if (Kind() == kind)
+        return;
+    const Qt::Orientation o = kind == TScrollBarKind::sbHorizontal ? Qt::Horizontal : Qt::Vertical;
+    if (Made())
+        Made()->setOrientation(o);
+    else
+        orientation_ = o;
+}
+
+int TScrollBar::Min() const {
+    return Made() ? Made()->minimum() : min_;
+}
+
+int TScrollBar::Max() const {
+    return Made() ? Made()->maximum() : max_;
+}
+
+// Held as Qt's bar holds them: a maximum below the minimum is the minimum, the position stays in
+// the range, and the steps are sizes, without a sign.
+void TScrollBar::SetRange(int min, int max) {
+    if (Made()) {
+        Made()->setRange(min, max);
+        return;
+    }
+    min_ = min;
+    max_ = std::max(min, max);
+    position_ = std::clamp(position_, min_, max_);
+}
+
+int TScrollBar::SmallChange() const {
+    return Made() ? Made()->singleStep() : smallChange_;
+}
+
+void TScrollBar::SetSmallChange(int v) {
+    if (Made())
+        Made()->setSingleStep(v);
+    else
+        smallChange_ = std::abs(v);
+}
+
+void TScrollBar::SetLargeChange(int v) {
+    if (Made())
+        Made()->setPageStep(v);
+    else
+        largeChange_ = std::abs(v);
+}
+
+int TScrollBar::Position() const {
+    return Made() ? Made()->value() : position_;
+}
+
+void TScrollBar::SetPosition(int position) {
+    if (Made())
+        Made()->setValue(position);
+    else
+        position_ = std::clamp(position, min_, max_);
+}
+
 // An event that shows the held button up although its release never arrived ends the action as
 // that release would have, so that a held arrow or trough stops stepping.
-TScrollBar::TScrollBar(QWidget* parent)
-    : TControlOf<QScrollBar>(parent), watch_([this](Qt::MouseButtons down, Qt::KeyboardModifiers) {
+TScrollBarWidget::TScrollBarWidget(TScrollBar& bar, QWidget* parent)
+    : QScrollBar(parent), bar_(bar), watch_([this](Qt::MouseButtons down, Qt::KeyboardModifiers) {
           if (!(down & held_))
               ReleaseLost();
       }) {
     UseBarStyle(this);
-    setOrientation(Qt::Horizontal);
     setFocusPolicy(Qt::StrongFocus);
     // Qt's context menu would move the bar without a scroll action ("Scroll here" sets the value
     // directly), and the colour would not follow; the bar has no menu.
@@ -152,21 +242,7 @@ TScrollBar::TScrollBar(QWidget* parent)
     connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) { ActionTriggered(action); });
 }
 
-void TScrollBar::SetRange(int min, int max) {
-    setRange(min, max);
-}
-
-void TScrollBar::SetKind(TScrollBarKind kind) {
-    if (Kind() == kind)
-        return;
-    setOrientation(kind == TScrollBarKind::sbHorizontal ? Qt::Horizontal : Qt::Vertical);
-}
-
-void TScrollBar::SetPosition(int position) {
-    setValue(position);
-}
-
-void TScrollBar::ActionTriggered(int action) {
+void TScrollBarWidget::ActionTriggered(int action) {
     TScrollCode code = TScrollCode::scTrack;
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub:
@@ -196,13 +272,13 @@ void TScrollBar::ActionTriggered(int action) {
     Report(code, sliderPosition());
 }
 
-void TScrollBar::Report(TScrollCode code, int position) {
+void TScrollBarWidget::Report(TScrollCode code, int position) {
     acted_ = true;
-    if (!OnScroll)
+    if (!bar_.OnScroll)
         return;
     int pos = std::clamp(position, minimum(), maximum());
     const int given = pos;
-    OnScroll(this, code, pos);
+    bar_.OnScroll(&bar_, code, pos);
     if (pos == given || code == TScrollCode::scEndScroll)
         return;
     // During an action Qt takes the slider's position as the new value when the action is over;
@@ -213,7 +289,7 @@ void TScrollBar::Report(TScrollCode code, int position) {
         setSliderPosition(pos);
 }
 
-void TScrollBar::EndScroll() {
+void TScrollBarWidget::EndScroll() {
     if (!acted_)
         return;
     Report(TScrollCode::scEndScroll, value());
@@ -222,7 +298,7 @@ void TScrollBar::EndScroll() {
 
 // Only the first button down starts an action and only the last one up ends it; Qt's bar ignores
 // the others in between, and so do the reports.
-void TScrollBar::mousePressEvent(QMouseEvent* e) {
+void TScrollBarWidget::mousePressEvent(QMouseEvent* e) {
     if (!(e->buttons() & ~e->button())) {
         acted_ = false;
         held_ = e->button();
@@ -232,7 +308,7 @@ void TScrollBar::mousePressEvent(QMouseEvent* e) {
     QScrollBar::mousePressEvent(e);
 }
 
-void TScrollBar::mouseMoveEvent(QMouseEvent* e) {
+void TScrollBarWidget::mouseMoveEvent(QMouseEvent* e) {
     pointer_ = e->position().toPoint();
     QScrollBar::mouseMoveEvent(e);
 }
@@ -240,7 +316,7 @@ void TScrollBar::mouseMoveEvent(QMouseEvent* e) {
 // A repeat of a held trough steps only while the pointer is in the trough on the side it steps
 // towards: once the thumb has reached the pointer the bar stands still, and it goes on if the
 // pointer moves further on.
-void TScrollBar::timerEvent(QTimerEvent* e) {
+void TScrollBarWidget::timerEvent(QTimerEvent* e) {
     const SliderAction repeat = repeatAction();
     if (repeat == SliderPageStepAdd || repeat == SliderPageStepSub) {
         QStyleOptionSlider opt;
@@ -254,7 +330,7 @@ void TScrollBar::timerEvent(QTimerEvent* e) {
     QScrollBar::timerEvent(e);
 }
 
-void TScrollBar::mouseReleaseEvent(QMouseEvent* e) {
+void TScrollBarWidget::mouseReleaseEvent(QMouseEvent* e) {
     const bool dragged = isSliderDown();
     QScrollBar::mouseReleaseEvent(e);
     if (e->buttons() != Qt::NoButton)
@@ -266,7 +342,7 @@ void TScrollBar::mouseReleaseEvent(QMouseEvent* e) {
     EndScroll();
 }
 
-void TScrollBar::keyPressEvent(QKeyEvent* e) {
+void TScrollBarWidget::keyPressEvent(QKeyEvent* e) {
     // The arrows step towards their own direction (Qt's scroll bars invert them for the wheel's
     // sake), the page keys by a large step, Home and End to the ends.
     QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
@@ -299,11 +375,11 @@ void TScrollBar::keyPressEvent(QKeyEvent* e) {
     Step([&] { triggerAction(action); });
 }
 
-void TScrollBar::wheelEvent(QWheelEvent* e) {
+void TScrollBarWidget::wheelEvent(QWheelEvent* e) {
     Step([&] { QScrollBar::wheelEvent(e); });
 }
 
-void TScrollBar::Step(const std::function<void()>& act) {
+void TScrollBarWidget::Step(const std::function<void()>& act) {
     // While the mouse holds the bar, the step is part of the mouse's action and ends with it.
     if (held_ != Qt::NoButton) {
         act();
@@ -314,13 +390,13 @@ void TScrollBar::Step(const std::function<void()>& act) {
     EndScroll();
 }
 
-QRect TScrollBar::ThumbRect() const {
+QRect TScrollBarWidget::ThumbRect() const {
     QStyleOptionSlider opt;
     initStyleOption(&opt);
     return style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
 }
 
-void TScrollBar::sliderChange(SliderChange change) {
+void TScrollBarWidget::sliderChange(SliderChange change) {
     // A new position moves only the thumb: repaint where it was and where it is, not the arrows.
     if (change == SliderValueChange && !shownThumb_.isNull()) {
         const QRect now = ThumbRect();
@@ -332,11 +408,11 @@ void TScrollBar::sliderChange(SliderChange change) {
     shownThumb_ = ThumbRect();
 }
 
-void TScrollBar::WatchWindow(bool watch) {
+void TScrollBarWidget::WatchWindow(bool watch) {
     watch_.Watch(watch ? window()->windowHandle() : nullptr);
 }
 
-void TScrollBar::ReleaseLost() {
+void TScrollBarWidget::ReleaseLost() {
     if (held_ == Qt::NoButton)
         return;
     // Through the window, so that Qt also stops sending the pointer's events to the bar; straight
@@ -352,10 +428,10 @@ void TScrollBar::ReleaseLost() {
     }
 }
 
-bool TScrollBar::event(QEvent* e) {
+bool TScrollBarWidget::event(QEvent* e) {
     if (e->type() == QEvent::Hide)
         ReleaseLost();
-    const bool handled = TControlOf<QScrollBar>::event(e);
+    const bool handled = QScrollBar::event(e);
     // The whole bar is repainted on these; the thumb is drawn where they put it.
     if (e->type() == QEvent::Resize || e->type() == QEvent::LayoutDirectionChange ||
         e->type() == QEvent::StyleChange)
@@ -363,26 +439,26 @@ bool TScrollBar::event(QEvent* e) {
     return handled;
 }
 
-void TScrollBar::paintEvent(QPaintEvent* e) {
+void TScrollBarWidget::paintEvent(QPaintEvent* e) {
     painting_ = e->region();
     QScrollBar::paintEvent(e);
     painting_ = QRegion();
 }
 
 // The style draws the focus frame inside the thumb, so only the thumb changes with the focus.
-void TScrollBar::focusInEvent(QFocusEvent*) {
+void TScrollBarWidget::focusInEvent(QFocusEvent*) {
     update(ThumbRect());
 }
 
-void TScrollBar::focusOutEvent(QFocusEvent*) {
+void TScrollBarWidget::focusOutEvent(QFocusEvent*) {
     update(ThumbRect());
 }
 
-void TScrollBar::ActAsUser(QAbstractSlider::SliderAction action) {
+void TScrollBarWidget::ActAsUser(QAbstractSlider::SliderAction action) {
     Step([&] { triggerAction(action); });
 }
 
-void TScrollBar::DragThumbAsUser(int position) {
+void TScrollBarWidget::DragThumbAsUser(int position) {
     // The same reports as a drag of the thumb: one while it moves, one where it is dropped, then
     // the end of the action. A drop where the thumb already stands reports nothing.
     acted_ = false;

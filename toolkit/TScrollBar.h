@@ -2,47 +2,73 @@
 // A horizontal or vertical scroll bar. The program sets its range, steps and position without any
 // report; every scroll action of the user is reported with the position the action moves the bar
 // to (clamped to the range), and each action ends with one more report of the position reached.
+// Its widget, a Qt scroll bar, is made when TWinControl says; until then the bar holds its kind,
+// range, steps and position itself.
 
 #include <QScrollBar>
 #include <functional>
 
-#include "TControl.h"
-#include "TTabOrder.h"
+#include "TAccessibleKind.h"
 #include "TTypes.h"
+#include "TWinControl.h"
 #include "TWindowWatch.h"
 
-class TScrollBar : public TControlOf<QScrollBar> {
-    friend void UseBarStyle(QScrollBar* bar);
+class TScrollBarWidget;
 
+class TScrollBar : public TWinControl {
 public:
     // A bar starts horizontal; SetKind makes it upright.
     explicit TScrollBar(QWidget* parent);
+    ~TScrollBar() override;
 
-    TScrollBarKind Kind() const {
-        return orientation() == Qt::Horizontal ? TScrollBarKind::sbHorizontal : TScrollBarKind::sbVertical;
-    }
+    TScrollBarKind Kind() const;
     void SetKind(TScrollBarKind kind);
 
-    int Min() const { return minimum(); }
-    int Max() const { return maximum(); }
+    int Min() const;
+    int Max() const;
     void SetRange(int min, int max);
 
-    int SmallChange() const { return singleStep(); }
-    void SetSmallChange(int v) { setSingleStep(v); }
-    void SetLargeChange(int v) { setPageStep(v); }
+    int SmallChange() const;
+    void SetSmallChange(int v);
+    void SetLargeChange(int v);
 
-    int Position() const { return value(); }
+    int Position() const;
     // Clamped silently to the range; reports nothing.
     void SetPosition(int position);
 
-    int TabOrder() const { return TabOrderOf(this); }
-    void SetTabOrder(int order) { SetTabOrderOf(this, order); }
-
     QAccessible::Role AccessibleRole() const override { return QAccessible::ScrollBar; }
+
+    // The bar's widget, made now if it is not there yet.
+    TScrollBarWidget* Widget();
 
     // Fires for each user scroll action (arrow, trough, thumb, ends, keys, wheel) and once more,
     // with scEndScroll, when the action is over.
     TScrollEvent OnScroll;
+
+protected:
+    QWidget* NewWidget(QWidget* parent) override;
+
+private:
+    TScrollBarWidget* Made() const;
+
+    // Until the widget is made; Qt's own bar starts with the same.
+    Qt::Orientation orientation_ = Qt::Horizontal;
+    int min_ = 0;
+    int max_ = 99;
+    int smallChange_ = 1;
+    int largeChange_ = 10;
+    int position_ = 0;
+};
+
+// The bar's widget: Qt's scroll bar with the bar's reports and drawing.
+class TScrollBarWidget : public QScrollBar, public TAccessibleKind {
+    friend void UseBarStyle(QScrollBar* bar);
+
+public:
+    TScrollBarWidget(TScrollBar& bar, QWidget* parent);
+
+    TScrollBar& Bar() const { return bar_; }
+    QAccessible::Role AccessibleRole() const override { return bar_.AccessibleRole(); }
 
     // Scroll actions asked for by assistive technology, reported as the user's own: a step or a
     // jump as its key gives it, and a new position as the thumb dragged there and dropped.
@@ -76,6 +102,7 @@ private:
     // The held button is up although its release never reached the bar.
     void ReleaseLost();
 
+    TScrollBar& bar_;
     bool acted_ = false;        // an action was reported since the last end report
     Qt::MouseButton held_ = {}; // the button whose press on the bar started the action under way
     TWindowWatch watch_;        // the window's events while that button is down

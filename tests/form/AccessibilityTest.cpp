@@ -9,6 +9,7 @@
 #include <map>
 
 #include "FormFixture.h"
+#include "TAccessible.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ std::map<QString, Node> Tree(QWidget* window) {
 }
 
 QAccessibleInterface* Face(QObject* control) {
-    return QAccessible::queryAccessibleInterface(control);
+    return AccessibleInterfaceOf(control);
 }
 
 void Press(QAccessibleInterface* iface) {
@@ -162,18 +163,18 @@ TEST_F(FormTest, BoxesAreNamedAndLabelledByTheirCaptions) {
 // the boxes, the other bars, the swatch and, after OK, the test text agree with the bar.
 TEST_F(FormTest, ValueBarsSetFromOutsideChangeTheColour) {
     OpenPanel();
-    SetValue(form->BarRed, 200);
+    SetValue(form->BarRed->Widget(), 200);
     EXPECT_EQ(Boxes(), (Shown{200, 0, 0}));
     EXPECT_EQ(Ink, RGBColor(200, 0, 0));
     EXPECT_EQ(form->QueInk->Color(), Ink);
     EXPECT_EQ(Face(form->QueInk)->text(QAccessible::Description),
               QStringLiteral("vermelho 200, verde 0, azul 0"));
 
-    SetValue(form->BarGre, 300); // clamped as the bar's own range clamps a drag
-    SetValue(form->BarBlu, 7);
+    SetValue(form->BarGre->Widget(), 300); // clamped as the bar's own range clamps a drag
+    SetValue(form->BarBlu->Widget(), 7);
     EXPECT_EQ(Boxes(), (Shown{200, 255, 7}));
-    Act(form->BarBlu, QAccessibleActionInterface::increaseAction());
-    Act(form->BarRed, QAccessibleActionInterface::decreaseAction());
+    Act(form->BarBlu->Widget(), QAccessibleActionInterface::increaseAction());
+    Act(form->BarRed->Widget(), QAccessibleActionInterface::decreaseAction());
     EXPECT_EQ(Boxes(), (Shown{199, 255, 8}));
 
     Press(Face(form->OkCor));
@@ -185,14 +186,14 @@ TEST_F(FormTest, ValueBarsSetFromOutsideChangeTheColour) {
 // The brightness bar set from outside shifts from where it stands, clamping on the way.
 TEST_F(FormTest, BrightnessSetFromOutsideShiftsLikeTheUsersDrag) {
     OpenPanel();
-    SetValue(form->BarRed, 200);
-    SetValue(form->BarGre, 100);
-    SetValue(form->GrayBar, 64);
+    SetValue(form->BarRed->Widget(), 200);
+    SetValue(form->BarGre->Widget(), 100);
+    SetValue(form->GrayBar->Widget(), 64);
     EXPECT_EQ(Boxes(), (Shown{255, 164, 64}));
     EXPECT_EQ(GrayLast, 64);
-    SetValue(form->GrayBar, 0);
+    SetValue(form->GrayBar->Widget(), 0);
     EXPECT_EQ(Boxes(), (Shown{191, 100, 0}));
-    Act(form->GrayBar, QAccessibleActionInterface::decreaseAction());
+    Act(form->GrayBar->Widget(), QAccessibleActionInterface::decreaseAction());
     EXPECT_EQ(Boxes(), (Shown{190, 99, 0}));
     EXPECT_EQ(form->GrayBar->Position(), -1);
     EXPECT_EQ(GrayLast, -1);
@@ -206,10 +207,10 @@ TEST_F(FormTest, PaletteCellsPressedFromOutsidePickAsAClickDoes) {
     ASSERT_EQ(palette->childCount(), 16);
     for (int cell = 0; cell < 16; ++cell) {
         SCOPED_TRACE(cell);
-        ui::Click(form->GrayBar, ui::TroughPoint(form->GrayBar, true));
+        ui::Click(form->GrayBar, ui::TroughPoint(form->GrayBar->Widget(), true));
         PickCell(cell % 4, cell / 4);
         const Shown clicked = Boxes();
-        ui::Click(form->GrayBar, ui::TroughPoint(form->GrayBar, true));
+        ui::Click(form->GrayBar, ui::TroughPoint(form->GrayBar->Widget(), true));
         PickCell((cell + 5) % 4, (cell / 4 + 1) % 4); // some other colour first
         QAccessibleInterface* child = palette->child(cell);
         ASSERT_NE(child, nullptr);
@@ -276,7 +277,7 @@ TEST_F(FormTest, BoxTextFromOutsideCommitsAsTypedText) {
     blue->replaceText(0, -1, QStringLiteral("$80"));
     EXPECT_EQ(form->EdtBlue->Text(), QStringLiteral("$80"));
     EXPECT_EQ(Ink, RGBColor(44, 1, 0)) << "nothing is committed before Enter or leaving the box";
-    Act(form->EdtGreen, QAccessibleActionInterface::setFocusAction());
+    Act(form->EdtGreen->Widget(), QAccessibleActionInterface::setFocusAction());
     EXPECT_EQ(Boxes(), (Shown{44, 1, 128}));
 
     Face(form->EdtGreen)->editableTextInterface()->replaceText(0, 1, QStringLiteral("9"));
@@ -305,7 +306,7 @@ TEST_F(FormTest, BoxTextReplacedWholeFromOutsideStaysWholeWhenFocusingLengthensI
         Face(form->EdtGreen)->editableTextInterface()->replaceText(0, -1, QStringLiteral("99\r"));
         Face(form->EdtRed)->editableTextInterface()->replaceText(0, -1, QStringLiteral("300"));
         ASSERT_EQ(form->EdtGreen->Text(), QStringLiteral("99"));
-        ASSERT_TRUE(form->EdtRed->hasFocus());
+        ASSERT_TRUE(form->EdtRed->Widget()->hasFocus());
         way.replace(Face(form->EdtGreen));
         EXPECT_EQ(form->EdtRed->Text(), QStringLiteral("44"));
         EXPECT_EQ(form->EdtGreen->Text(), QStringLiteral("7"));
@@ -330,7 +331,7 @@ TEST_F(FormTest, APointOfAPictureIsThePictureNotItsFrame) {
 TEST_F(FormTest, TextTypedFromOutsideIntoTheInactiveWindowCommitsTheBoxLeftFirst) {
     OpenPanel();
     Face(form->EdtRed)->editableTextInterface()->replaceText(0, -1, QStringLiteral("50"));
-    ASSERT_TRUE(form->EdtRed->hasFocus());
+    ASSERT_TRUE(form->EdtRed->Widget()->hasFocus());
     QWidget other;
     ASSERT_TRUE(ui::ShowAndActivate(&other));
     Face(form->EdtGreen)->editableTextInterface()->replaceText(0, -1, QStringLiteral("7\r"));
@@ -342,18 +343,18 @@ TEST_F(FormTest, TextTypedFromOutsideIntoTheInactiveWindowCommitsTheBoxLeftFirst
     // when the client moves on.
     ASSERT_TRUE(ui::ShowAndActivate(&other));
     Face(form->EdtBlue)->editableTextInterface()->replaceText(0, -1, QStringLiteral("30"));
-    Act(form->BarRed, QAccessibleActionInterface::setFocusAction());
+    Act(form->BarRed->Widget(), QAccessibleActionInterface::setFocusAction());
     Face(form->BarRed)->valueInterface()->setCurrentValue(9);
     EXPECT_EQ(Boxes(), (Shown{9, 7, 30}));
     ASSERT_TRUE(ui::ShowAndActivate(form.get()));
-    EXPECT_TRUE(form->BarRed->hasFocus());
+    EXPECT_TRUE(form->BarRed->Widget()->hasFocus());
     EXPECT_EQ(Boxes(), (Shown{9, 7, 30}));
 }
 
 // Changes the program makes itself report nothing to the handlers, whichever interface reads them.
 TEST_F(FormTest, RefreshesFromTheProgramStartNoHandler) {
     OpenPanel();
-    SetValue(form->GrayBar, 30);
+    SetValue(form->GrayBar->Widget(), 30);
     ASSERT_EQ(GrayLast, 30);
     form->ShowInk();
     form->BarRed->SetPosition(90);

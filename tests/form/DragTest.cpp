@@ -164,7 +164,7 @@ TEST_F(DragTest, PanelOverTheButtonTakesTheClicksOnItsFaceAndSwatches) {
 
         ui::Click(form->Mivelo, c.at);
         EXPECT_EQ(form->EdtRed->Text(), typed);
-        EXPECT_TRUE(form->EdtRed->hasFocus());
+        EXPECT_TRUE(form->EdtRed->Widget()->hasFocus());
     }
 }
 

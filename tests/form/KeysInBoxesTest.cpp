@@ -71,20 +71,22 @@ TEST_F(KeysInBoxesTest, NoKeyTypedIntoABoxScrollsTheWindow) {
         }
         for (TEdit* box : {form->EdtRed, form->EdtGreen, form->EdtBlue}) {
             for (const KeyCase& k : kKeys) {
-                SCOPED_TRACE(testing::Message() << (scrolled ? "scrolled window, " : "no scroll bars, ")
-                                                << box->accessibleName().toStdString() << ", " << k.name);
+                SCOPED_TRACE(testing::Message()
+                             << (scrolled ? "scrolled window, " : "no scroll bars, ")
+                             << box->Widget()->accessibleName().toStdString() << ", " << k.name);
                 ui::Click(box);
-                ASSERT_TRUE(box->hasFocus());
+                ASSERT_TRUE(box->Widget()->hasFocus());
                 box->SetText(QStringLiteral("123"));
-                box->setCursorPosition(2);
+                box->Widget()->setCursorPosition(2);
                 const QPoint before = Scrolled();
-                const QPoint boxAt = box->mapTo(form.get(), QPoint(0, 0));
+                const QPoint boxAt = box->Widget()->mapTo(form.get(), QPoint(0, 0));
                 ui::Key(box, k.key, k.modifiers);
                 EXPECT_EQ(Scrolled(), before) << "the window scrolled";
-                EXPECT_EQ(box->mapTo(form.get(), QPoint(0, 0)), boxAt) << "the box moved in the window";
-                EXPECT_TRUE(box->hasFocus());
+                EXPECT_EQ(box->Widget()->mapTo(form.get(), QPoint(0, 0)), boxAt)
+                    << "the box moved in the window";
+                EXPECT_TRUE(box->Widget()->hasFocus());
                 EXPECT_EQ(box->Text(), k.textAfter);
-                EXPECT_EQ(box->cursorPosition(), k.caretAfter);
+                EXPECT_EQ(box->Widget()->cursorPosition(), k.caretAfter);
             }
         }
     }
@@ -96,7 +98,8 @@ TEST_F(KeysInBoxesTest, TabAndShiftTabStillMoveTheFocusAndScrollOnlyToAControlOu
     ASSERT_NO_FATAL_FAILURE(ScrollTheWindow());
     // The blue box a few pixels above the bottom edge of the client area.
     QScrollBar* v = form->verticalScrollBar();
-    const int blueBottom = form->EdtBlue->mapTo(form->Client(), QPoint(0, form->EdtBlue->height())).y();
+    const int blueBottom =
+        form->EdtBlue->Widget()->mapTo(form->Client(), QPoint(0, form->EdtBlue->Widget()->height())).y();
     v->setValue(blueBottom + 4 - form->ClientHeight());
     ASSERT_EQ(v->value(), blueBottom + 4 - form->ClientHeight());
     ui::Click(form->EdtRed);
@@ -104,10 +107,10 @@ TEST_F(KeysInBoxesTest, TabAndShiftTabStillMoveTheFocusAndScrollOnlyToAControlOu
     const struct {
         Qt::Key key;
         QWidget* focus;
-    } steps[] = {{Qt::Key_Tab, form->EdtGreen},
-                 {Qt::Key_Tab, form->EdtBlue},
-                 {Qt::Key_Backtab, form->EdtGreen},
-                 {Qt::Key_Backtab, form->EdtRed}};
+    } steps[] = {{Qt::Key_Tab, form->EdtGreen->Widget()},
+                 {Qt::Key_Tab, form->EdtBlue->Widget()},
+                 {Qt::Key_Backtab, form->EdtGreen->Widget()},
+                 {Qt::Key_Backtab, form->EdtRed->Widget()}};
     for (const auto& s : steps) {
         ui::Key(form.get(), s.key);
         EXPECT_EQ(QApplication::focusWidget(), s.focus);
@@ -117,7 +120,8 @@ TEST_F(KeysInBoxesTest, TabAndShiftTabStillMoveTheFocusAndScrollOnlyToAControlOu
     ui::Key(form.get(), Qt::Key_Tab);
     ui::Key(form.get(), Qt::Key_Tab);
     ui::Key(form.get(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), form->GrayBar);
-    const QRect bar(form->GrayBar->mapTo(form.get(), QPoint(0, 0)), form->GrayBar->size());
+    ASSERT_EQ(QApplication::focusWidget(), form->GrayBar->Widget());
+    const QRect bar(form->GrayBar->Widget()->mapTo(form.get(), QPoint(0, 0)),
+                    form->GrayBar->Widget()->size());
     EXPECT_TRUE(form->viewport()->geometry().contains(bar)) << "the focused bar is out of view";
 }

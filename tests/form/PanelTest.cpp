@@ -29,7 +29,7 @@ TEST_F(FormTest, FirstOpeningShowsBlackInkOnWhitePaper) {
 TEST_F(FormTest, OpeningTwiceLeavesThePanelAsItWas) {
     OpenPanel();
     PickCell(2, 1);
-    ui::Click(form->GrayBar, TroughPoint(form->GrayBar, true));
+    ui::Click(form->GrayBar, TroughPoint(form->GrayBar->Widget(), true));
     ASSERT_EQ(Boxes(), (Shown{144, 144, 16}));
     ui::Click(form->SpeedButton1);
     EXPECT_TRUE(form->Mivelo->isVisible());
@@ -61,18 +61,18 @@ TEST_F(FormTest, PalettePicksTheTableColourWithAnyButton) {
 
 TEST_F(FormTest, PickSwapAndSpectrumSetTheBrightnessBarBackToZero) {
     OpenPanel();
-    ui::Click(form->GrayBar, TroughPoint(form->GrayBar, true));
+    ui::Click(form->GrayBar, TroughPoint(form->GrayBar->Widget(), true));
     ASSERT_EQ(form->GrayBar->Position(), 16);
     PickCell(1, 0);
     EXPECT_EQ(form->GrayBar->Position(), 0);
     EXPECT_EQ(GrayLast, 0);
 
-    ui::Click(form->GrayBar, TroughPoint(form->GrayBar, true));
+    ui::Click(form->GrayBar, TroughPoint(form->GrayBar->Widget(), true));
     ui::Click(form->GiroCor);
     EXPECT_EQ(form->GrayBar->Position(), 0);
     EXPECT_EQ(GrayLast, 0);
 
-    ui::Click(form->GrayBar, TroughPoint(form->GrayBar, true));
+    ui::Click(form->GrayBar, TroughPoint(form->GrayBar->Widget(), true));
     ui::Click(form->TruCor, QPoint(10, 10));
     EXPECT_EQ(form->GrayBar->Position(), 0);
     EXPECT_EQ(GrayLast, 0);
@@ -80,37 +80,37 @@ TEST_F(FormTest, PickSwapAndSpectrumSetTheBrightnessBarBackToZero) {
 
 TEST_F(FormTest, TroughClickMovesAValueBarByItsLargeStepAndTheRowFollows) {
     OpenPanel();
-    ui::Click(form->BarGre, TroughPoint(form->BarGre, true));
+    ui::Click(form->BarGre, TroughPoint(form->BarGre->Widget(), true));
     EXPECT_EQ(Boxes(), (Shown{0, 16, 0}));
     EXPECT_EQ(form->EdtGreen->Text(), QStringLiteral("16"));
     EXPECT_EQ(form->QueInk->Color(), RGBColor(0, 16, 0));
-    ui::Click(form->BarRed, TroughPoint(form->BarRed, true));
-    ui::Click(form->BarBlu, TroughPoint(form->BarBlu, true));
-    ui::Click(form->BarBlu, TroughPoint(form->BarBlu, true));
+    ui::Click(form->BarRed, TroughPoint(form->BarRed->Widget(), true));
+    ui::Click(form->BarBlu, TroughPoint(form->BarBlu->Widget(), true));
+    ui::Click(form->BarBlu, TroughPoint(form->BarBlu->Widget(), true));
     EXPECT_EQ(Boxes(), (Shown{16, 16, 32}));
-    ui::Click(form->BarBlu, TroughPoint(form->BarBlu, false));
+    ui::Click(form->BarBlu, TroughPoint(form->BarBlu->Widget(), false));
     EXPECT_EQ(Boxes(), (Shown{16, 16, 16}));
 }
 
 TEST_F(FormTest, BrightnessUpAndBackClampsOnTheWay) {
     OpenPanel();
     // Ink 200, 100, 0 through the value bars' keys.
-    form->BarRed->setFocus();
+    form->BarRed->Widget()->setFocus();
     for (int i = 0; i < 12; ++i)
         ui::Key(form->BarRed, Qt::Key_PageDown);
     for (int i = 0; i < 8; ++i)
         ui::Key(form->BarRed, Qt::Key_Right);
-    form->BarGre->setFocus();
+    form->BarGre->Widget()->setFocus();
     for (int i = 0; i < 100; ++i)
         ui::Key(form->BarGre, Qt::Key_Right);
     ASSERT_EQ(Boxes(), (Shown{200, 100, 0}));
 
     for (int i = 0; i < 4; ++i)
-        ui::Click(form->GrayBar, TroughPoint(form->GrayBar, true));
+        ui::Click(form->GrayBar, TroughPoint(form->GrayBar->Widget(), true));
     EXPECT_EQ(form->GrayBar->Position(), 64);
     EXPECT_EQ(Boxes(), (Shown{255, 164, 64}));
     for (int i = 0; i < 4; ++i)
-        ui::Click(form->GrayBar, TroughPoint(form->GrayBar, false));
+        ui::Click(form->GrayBar, TroughPoint(form->GrayBar->Widget(), false));
     EXPECT_EQ(form->GrayBar->Position(), 0);
     EXPECT_EQ(Boxes(), (Shown{191, 100, 0}));
 }
@@ -118,13 +118,13 @@ TEST_F(FormTest, BrightnessUpAndBackClampsOnTheWay) {
 TEST_F(FormTest, ValueBarAwayFromBrightnessZeroChangesOnlyItsComponent) {
     OpenPanel();
     PickCell(2, 1); // olive 128, 128, 0
-    ui::Click(form->GrayBar, TroughPoint(form->GrayBar, true));
+    ui::Click(form->GrayBar, TroughPoint(form->GrayBar->Widget(), true));
     ASSERT_EQ(Boxes(), (Shown{144, 144, 16}));
-    ui::Click(form->BarBlu, TroughPoint(form->BarBlu, true));
+    ui::Click(form->BarBlu, TroughPoint(form->BarBlu->Widget(), true));
     EXPECT_EQ(Boxes(), (Shown{144, 144, 32}));
     EXPECT_EQ(form->GrayBar->Position(), 16);
     // The next brightness step shifts from where the bar stands.
-    ui::Click(form->GrayBar, TroughPoint(form->GrayBar, true));
+    ui::Click(form->GrayBar, TroughPoint(form->GrayBar->Widget(), true));
     EXPECT_EQ(Boxes(), (Shown{160, 160, 48}));
 }
 
@@ -165,7 +165,7 @@ TEST_F(FormTest, ClosingUnchangedStillAppliesBlackOnWhite) {
 TEST_F(FormTest, ReopeningShowsTheCurrentInkAndTheBrightnessWhereLeft) {
     OpenPanel();
     PickCell(3, 0);
-    ui::Click(form->GrayBar, TroughPoint(form->GrayBar, true));
+    ui::Click(form->GrayBar, TroughPoint(form->GrayBar->Widget(), true));
     ui::Click(form->FecCor);
     OpenPanel();
     EXPECT_EQ(Boxes(), (Shown{16, 144, 144}));
@@ -175,9 +175,10 @@ TEST_F(FormTest, ReopeningShowsTheCurrentInkAndTheBrightnessWhereLeft) {
 TEST_F(FormTest, TabOrderRunsThroughBoxesThenBrightnessThenValueBars) {
     OpenPanel();
     ui::Click(form->EdtRed);
-    ASSERT_TRUE(form->EdtRed->hasFocus());
-    QWidget* const order[] = {form->EdtGreen, form->EdtBlue, form->GrayBar, form->BarRed,
-                              form->BarGre,   form->BarBlu,  form->EdtRed};
+    ASSERT_TRUE(form->EdtRed->Widget()->hasFocus());
+    QWidget* const order[] = {form->EdtGreen->Widget(), form->EdtBlue->Widget(), form->GrayBar->Widget(),
+                              form->BarRed->Widget(),   form->BarGre->Widget(),  form->BarBlu->Widget(),
+                              form->EdtRed->Widget()};
     for (QWidget* next : order) {
         ui::Key(form.get(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next);
@@ -283,8 +284,8 @@ TEST_F(FormTest, EachKeyAFocusedBarTakesReportsItsStepAndTheColourFollows) {
             SCOPED_TRACE(testing::Message()
                          << b.name << ", " << QKeySequence(k.key).toString().toStdString());
             PickCell(0, 2); // gray: 128, 128, 128, the brightness bar at 0
-            b.bar->setFocus();
-            ASSERT_TRUE(b.bar->hasFocus());
+            b.bar->Widget()->setFocus();
+            ASSERT_TRUE(b.bar->Widget()->hasFocus());
             reports.clear();
             ui::Key(b.bar, k.key);
             const int to = b.bar == form->GrayBar ? k.fromZero : k.from128;
@@ -294,7 +295,7 @@ TEST_F(FormTest, EachKeyAFocusedBarTakesReportsItsStepAndTheColourFollows) {
             const Shown rows = b.rows(to);
             EXPECT_EQ(Boxes(), rows);
             EXPECT_EQ(form->QueInk->Color(), RGBColor(rows.red, rows.green, rows.blue));
-            EXPECT_TRUE(b.bar->hasFocus());
+            EXPECT_TRUE(b.bar->Widget()->hasFocus());
         }
         b.bar->OnScroll = handler;
     }

@@ -61,7 +61,7 @@ public:
         for (const auto& row : rows) {
             if (row.bar->Position() != row.value)
                 return ::testing::AssertionFailure() << "bar " << row.bar->Position() << " vs " << row.value;
-            if (f_.focusWidget() != row.box && row.box->Text() != QString::number(row.value))
+            if (f_.focusWidget() != row.box->Widget() && row.box->Text() != QString::number(row.value))
                 return ::testing::AssertionFailure()
                        << "box \"" << row.box->Text().left(20).toStdString() << "\" vs " << row.value
                        << ", focus on "
@@ -123,9 +123,9 @@ private:
     }
 
     void DragThumb(TScrollBar* bar) {
-        if (!bar->isVisible())
+        if (!bar->Widget()->isVisible())
             return;
-        const QRect thumb = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+        const QRect thumb = ui::ScrollBarPart(bar->Widget(), QStyle::SC_ScrollBarSlider);
         QPoint p = ui::InWindow(bar, thumb.center());
         QTest::mousePress(ui::WindowOf(&f_), Qt::LeftButton, {}, p);
         for (int i = Pick(1, 5); i > 0; --i) {

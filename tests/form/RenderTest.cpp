@@ -140,7 +140,7 @@ TEST_F(FormTest, TheBoxesValuesCanBeReadInEveryColourScheme) {
             ASSERT_EQ(box->Text(), QStringLiteral("0"));
             // Inside the one-pixel border: the most common colour is the background, and the
             // pixel that stands out most from it is the text's.
-            const QImage shown = ui::Grab(box);
+            const QImage shown = ui::Grab(box->Widget());
             const QRect inside = shown.rect().adjusted(1, 1, -1, -1);
             std::map<QRgb, int> counts;
             for (int y = inside.top(); y <= inside.bottom(); ++y)

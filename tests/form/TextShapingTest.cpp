@@ -42,8 +42,8 @@ TwoRenderings RenderBothWays(QWidget* top, QWidget* shown, QFont::StyleStrategy 
 
 QImage BoxShowing(TEdit* box, const QString& text) {
     box->SetText(text);
-    box->setCursorPosition(0);
-    return box->grab().toImage();
+    box->Widget()->setCursorPosition(0);
+    return box->Widget()->grab().toImage();
 }
 
 QImage LabelShowing(TLabel* label, const QString& caption) {
@@ -107,8 +107,9 @@ TEST_F(FormTest, TextsLandWhereTheShaperPlacesThem) {
     for (const QString& text : texts) {
         SCOPED_TRACE(text.toStdString());
         form->EdtRed->SetText(text);
-        form->EdtRed->setCursorPosition(0);
-        const TwoRenderings r = RenderBothWays(form->EdtRed, form->EdtRed, QFont::PreferDefault, false);
+        form->EdtRed->Widget()->setCursorPosition(0);
+        const TwoRenderings r =
+            RenderBothWays(form->EdtRed->Widget(), form->EdtRed->Widget(), QFont::PreferDefault, false);
         EXPECT_TRUE(r.asIs == r.changed);
         EXPECT_EQ(form->EdtRed->Text(), text);
     }
@@ -136,13 +137,15 @@ TEST_F(FormTest, TextsLandWhereTheShaperPlacesThem) {
         // As a keyboard or an input method delivers it: a key event carrying the character.
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(form->EdtRed, &press);
-        QCoreApplication::sendEvent(form->EdtRed, &release);
+        QCoreApplication::sendEvent(form->EdtRed->Widget(), &press);
+        QCoreApplication::sendEvent(form->EdtRed->Widget(), &release);
     }
     ASSERT_EQ(form->EdtRed->Text(), QString::fromUtf16(u"e\u0301"));
-    form->EdtRed->setCursorPosition(0);
-    const QImage typed = form->EdtRed->grab().toImage();
-    EXPECT_TRUE(typed == RenderBothWays(form->EdtRed, form->EdtRed, QFont::PreferDefault, false).changed);
+    form->EdtRed->Widget()->setCursorPosition(0);
+    const QImage typed = form->EdtRed->Widget()->grab().toImage();
+    EXPECT_TRUE(
+        typed ==
+        RenderBothWays(form->EdtRed->Widget(), form->EdtRed->Widget(), QFont::PreferDefault, false).changed);
     if (MarksOnlyComposed(form->EdtRed, form->EdtRed->Text())) {
         EXPECT_TRUE(typed == BoxShowing(form->EdtRed, QString::fromUtf16(u"\u00e9")));
     }
@@ -152,11 +155,13 @@ TEST_F(FormTest, TextsLandWhereTheShaperPlacesThem) {
     const QString decomposed = QString::fromUtf16(kSpellings[0].decomposed);
     if (MarksOnlyComposed(form->EdtRed, decomposed)) {
         BoxShowing(form->EdtRed, decomposed);
-        const TwoRenderings r = RenderBothWays(form->EdtRed, form->EdtRed, QFont::PreferNoShaping, false);
+        const TwoRenderings r =
+            RenderBothWays(form->EdtRed->Widget(), form->EdtRed->Widget(), QFont::PreferNoShaping, false);
         EXPECT_FALSE(r.asIs == r.changed);
     }
     form->EdtRed->SetText(QStringLiteral("AVAT"));
-    form->EdtRed->setCursorPosition(0);
-    const TwoRenderings kerned = RenderBothWays(form->EdtRed, form->EdtRed, QFont::PreferDefault, true);
+    form->EdtRed->Widget()->setCursorPosition(0);
+    const TwoRenderings kerned =
+        RenderBothWays(form->EdtRed->Widget(), form->EdtRed->Widget(), QFont::PreferDefault, true);
     EXPECT_FALSE(kerned.asIs == kerned.changed);
 }

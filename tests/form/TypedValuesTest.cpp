@@ -20,7 +20,7 @@ protected:
     // Clicks into the box and replaces its text by typing.
     void TypeInto(TEdit* box, const std::string& text) {
         ui::Click(box);
-        ASSERT_TRUE(box->hasFocus());
+        ASSERT_TRUE(box->Widget()->hasFocus());
         ui::Key(box, Qt::Key_A, Qt::ControlModifier);
         ui::Key(box, Qt::Key_Backspace);
         ui::Type(box, text.c_str());
@@ -65,7 +65,7 @@ TEST_F(TypedValuesTest, EnterCommitsWhatTheRedBoxHolds) {
         EXPECT_EQ(Boxes(), c.expected);
         // The box shows plain decimal once applied.
         EXPECT_EQ(form->EdtRed->Text(), QString::number(c.expected.red));
-        EXPECT_TRUE(form->EdtRed->hasFocus());
+        EXPECT_TRUE(form->EdtRed->Widget()->hasFocus());
     }
 }
 
@@ -97,7 +97,7 @@ TEST_F(TypedValuesTest, EnterInEachBoxCommitsThatBoxsComponent) {
         EXPECT_EQ(Ink, c.ink);
         EXPECT_EQ(Boxes(), c.expected);
         EXPECT_EQ(form->QueInk->Color(), c.ink);
-        EXPECT_TRUE(c.edit->hasFocus()) << "Enter moved the focus";
+        EXPECT_TRUE(c.edit->Widget()->hasFocus()) << "Enter moved the focus";
     }
 }
 
@@ -107,7 +107,7 @@ TEST_F(TypedValuesTest, BlueOf256LeavesTheTopByteSetAndShowsZeros) {
     EXPECT_EQ(Ink, 0x01000000);
     EXPECT_EQ(Boxes(), (Shown{0, 0, 0}));
     // The next join, from a value bar, clears the top byte.
-    form->BarRed->setFocus();
+    form->BarRed->Widget()->setFocus();
     ui::Key(form->BarRed, Qt::Key_Right);
     EXPECT_EQ(Ink, 0x00000001);
 }
@@ -119,7 +119,7 @@ TEST_F(TypedValuesTest, OtherCharactersChangeNothingUntilTheBoxIsLeft) {
     EXPECT_EQ(form->BarGre->Position(), 0);
     ui::Key(form->EdtGreen, Qt::Key_Tab);
     EXPECT_EQ(Boxes(), (Shown{0, 77, 0}));
-    EXPECT_TRUE(form->EdtBlue->hasFocus());
+    EXPECT_TRUE(form->EdtBlue->Widget()->hasFocus());
 }
 
 TEST_F(TypedValuesTest, LeavingByAnyRouteCommits) {
@@ -163,7 +163,7 @@ TEST_F(TypedValuesTest, APickOrReopeningLosesTheTypedText) {
     TypeInto(form->EdtRed, "50");
     PickCell(1, 0);
     EXPECT_EQ(form->EdtRed->Text(), QStringLiteral("0"));
-    EXPECT_EQ(form->EdtRed->hasFocus(), true);
+    EXPECT_EQ(form->EdtRed->Widget()->hasFocus(), true);
     // Leaving the box afterwards applies what it shows now, not the lost 50.
     ui::Key(form->EdtRed, Qt::Key_Tab);
     EXPECT_EQ(Boxes(), (Shown{0, 0, 128}));
@@ -180,20 +180,20 @@ TEST_F(TypedValuesTest, SwitchingToAnotherWindowDoesNotCommit) {
     ASSERT_TRUE(ui::ShowAndActivate(form.get()));
     EXPECT_EQ(Ink, clBlack);
     EXPECT_EQ(form->EdtRed->Text(), QStringLiteral("60"));
-    EXPECT_TRUE(form->EdtRed->hasFocus());
+    EXPECT_TRUE(form->EdtRed->Widget()->hasFocus());
 }
 
 // Text dragged from elsewhere and dropped into a box, at the box's start.
 void DropText(TEdit* box, const QString& text) {
     QMimeData mime;
     mime.setText(text);
-    const QPoint at(2, box->height() / 2);
+    const QPoint at(2, box->Widget()->height() / 2);
     QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(box, &enter);
+    QApplication::sendEvent(box->Widget(), &enter);
     QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(box, &move);
+    QApplication::sendEvent(box->Widget(), &move);
     QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(box, &drop);
+    QApplication::sendEvent(box->Widget(), &drop);
 }
 
 // A dropped text is typed text: the box it lands in takes the focus (committing the box left, as a
@@ -202,7 +202,7 @@ void DropText(TEdit* box, const QString& text) {
 TEST_F(TypedValuesTest, TextDroppedIntoABoxIsCommittedWhenTheBoxIsLeft) {
     TypeInto(form->EdtGreen, "20");
     DropText(form->EdtRed, QStringLiteral("5"));
-    EXPECT_TRUE(form->EdtRed->hasFocus());
+    EXPECT_TRUE(form->EdtRed->Widget()->hasFocus());
     EXPECT_EQ(Green, 20) << "the box left for the drop was not committed";
     EXPECT_EQ(form->EdtRed->Text(), QStringLiteral("50"));
     ui::Click(form->OkCor);
@@ -221,7 +221,7 @@ TEST_F(TypedValuesTest, TextIsRewrittenOnlyWhereItDiffers) {
     // A box already showing the right number keeps its caret where the user left it.
     ui::Key(form->EdtRed, Qt::Key_Home);
     ui::Key(form->EdtRed, Qt::Key_Return);
-    EXPECT_EQ(form->EdtRed->cursorPosition(), 0);
+    EXPECT_EQ(form->EdtRed->Widget()->cursorPosition(), 0);
 }
 
 TEST_F(TypedValuesTest, AHugePasteIsReadAtOnce) {

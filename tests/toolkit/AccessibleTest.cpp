@@ -17,7 +17,7 @@ namespace {
 using Report = std::pair<TScrollCode, int>;
 
 QAccessibleInterface* Face(QObject* control) {
-    return QAccessible::queryAccessibleInterface(control);
+    return AccessibleInterfaceOf(control);
 }
 
 QStringList Actions(QAccessibleInterface* iface) {
@@ -128,7 +128,7 @@ TEST_F(AccessibleTest, HiddenControlsOfferAndDoNothing) {
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(presses, 0);
     EXPECT_EQ(edit1->Text(), QStringLiteral("1"));
-    EXPECT_FALSE(edit1->hasFocus());
+    EXPECT_FALSE(edit1->Widget()->hasFocus());
     EXPECT_TRUE(Face(image)->child(0)->state().invisible);
 }
 
@@ -186,14 +186,14 @@ TEST_F(AccessibleTest, BoxEditsAreTypedKeysIntoTheFocusedBox) {
     int exits1 = 0;
     edit2->OnKeyPress = [&](TObject*, char16_t& key) { keys.push_back(key); };
     edit1->OnExit = [&](TObject*) { ++exits1; };
-    edit1->setFocus();
-    ASSERT_TRUE(edit1->hasFocus());
+    edit1->Widget()->setFocus();
+    ASSERT_TRUE(edit1->Widget()->hasFocus());
     edit2->SetText(QStringLiteral("128"));
 
     QAccessibleInterface* box = Face(edit2);
     ASSERT_NE(box->editableTextInterface(), nullptr);
     box->editableTextInterface()->replaceText(0, 3, QStringLiteral("4\r5"));
-    EXPECT_TRUE(edit2->hasFocus());
+    EXPECT_TRUE(edit2->Widget()->hasFocus());
     EXPECT_EQ(exits1, 1) << "the box left must report its exit";
     EXPECT_EQ(keys, u"4\r5");
     EXPECT_EQ(edit2->Text(), QStringLiteral("45"));
@@ -228,6 +228,6 @@ TEST_F(AccessibleTest, FocusIsOfferedOnlyWhereTheKeyboardBringsIt) {
         EXPECT_FALSE(Face(w)->state().focusable);
     }
     Face(bar)->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
-    EXPECT_TRUE(bar->hasFocus());
+    EXPECT_TRUE(bar->Widget()->hasFocus());
     EXPECT_EQ(Face(form.get())->role(), QAccessible::Window);
 }

@@ -43,7 +43,7 @@ TEST_F(EditTest, TextFromCodeStartsNoHandler) {
 
 TEST_F(EditTest, KeyPressSeesEachCharacterBeforeTheBoxAndPassesItOn) {
     ui::Click(edit1);
-    ASSERT_TRUE(edit1->hasFocus());
+    ASSERT_TRUE(edit1->Widget()->hasFocus());
     ui::Type(edit1, "4a");
     ui::Key(edit1, Qt::Key_Return);
     const std::vector<char16_t> expected{u'4', u'a', 13};
@@ -67,9 +67,9 @@ TEST_F(EditTest, HandlerCanSwallowACharacter) {
 TEST_F(EditTest, ExitFiresOnceForEachWayOfLeavingWithinTheWindow) {
     ui::Click(edit1);
     ui::Key(edit1, Qt::Key_Tab);
-    EXPECT_TRUE(edit2->hasFocus());
+    EXPECT_TRUE(edit2->Widget()->hasFocus());
     ui::Key(edit1, Qt::Key_Backtab);
-    EXPECT_TRUE(edit1->hasFocus());
+    EXPECT_TRUE(edit1->Widget()->hasFocus());
     ui::Click(edit2);
     ui::Click(bar);
     const std::vector<TObject*> expected{edit1, edit2, edit1, edit2};
@@ -80,8 +80,8 @@ TEST_F(EditTest, EnteringByTabSelectsNothing) {
     edit2->SetText(QStringLiteral("123"));
     ui::Click(edit1);
     ui::Key(edit1, Qt::Key_Tab);
-    ASSERT_TRUE(edit2->hasFocus());
-    EXPECT_FALSE(edit2->hasSelectedText());
+    ASSERT_TRUE(edit2->Widget()->hasFocus());
+    EXPECT_FALSE(edit2->Widget()->hasSelectedText());
     ui::Type(edit2, "4");
     EXPECT_EQ(edit2->Text(), QStringLiteral("1234"));
 }
@@ -93,7 +93,7 @@ TEST_F(EditTest, HidingThePanelExitsTheFocusedBoxInsideTheHide) {
     // No events were processed since the call: the exit ran inside it.
     const std::vector<TObject*> expected{edit1};
     EXPECT_EQ(exits, expected);
-    EXPECT_FALSE(edit1->hasFocus());
+    EXPECT_FALSE(edit1->Widget()->hasFocus());
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(edit1->Text(), QStringLiteral("7"));
 }
@@ -102,7 +102,7 @@ TEST_F(EditTest, HidingAPanelThatDoesNotHoldTheFocusFiresNothing) {
     ui::Click(edit1);
     inner->SetVisible(false);
     inner->SetVisible(true);
-    EXPECT_TRUE(edit1->hasFocus());
+    EXPECT_TRUE(edit1->Widget()->hasFocus());
     EXPECT_TRUE(exits.empty());
 }
 
@@ -112,9 +112,9 @@ TEST_F(EditTest, SwitchingToAnotherWindowIsNoExit) {
     QWidget other;
     other.setFocusPolicy(Qt::StrongFocus);
     ASSERT_TRUE(ui::ShowAndActivate(&other));
-    EXPECT_FALSE(edit1->hasFocus());
+    EXPECT_FALSE(edit1->Widget()->hasFocus());
     ASSERT_TRUE(ui::ShowAndActivate(form.get()));
-    EXPECT_TRUE(edit1->hasFocus());
+    EXPECT_TRUE(edit1->Widget()->hasFocus());
     EXPECT_TRUE(exits.empty());
     EXPECT_EQ(edit1->Text(), QStringLiteral("5"));
 }
@@ -132,11 +132,11 @@ TEST_F(EditTest, ClickIntoTheInactiveWindowStillExitsTheBoxFirst) {
     ui::Type(edit1, "5");
     QWidget other;
     ASSERT_TRUE(ui::ShowAndActivate(&other));
-    ui::Click(bar, ui::TroughPoint(bar, true));
+    ui::Click(bar, ui::TroughPoint(bar->Widget(), true));
     ASSERT_TRUE(ui::ShowAndActivate(form.get()));
     const std::vector<std::string> expected{"exit 5", "scroll"};
     EXPECT_EQ(order, expected);
-    EXPECT_TRUE(bar->hasFocus());
+    EXPECT_TRUE(bar->Widget()->hasFocus());
 
     // Into the other box: one exit, and none when the box is entered and left again later.
     order.clear();
@@ -145,8 +145,8 @@ TEST_F(EditTest, ClickIntoTheInactiveWindowStillExitsTheBoxFirst) {
     ui::Click(edit2);
     ASSERT_TRUE(ui::ShowAndActivate(form.get()));
     EXPECT_EQ(order, std::vector<std::string>{"exit 5"});
-    EXPECT_TRUE(edit2->hasFocus());
-    ui::Click(bar, ui::TroughPoint(bar, false));
+    EXPECT_TRUE(edit2->Widget()->hasFocus());
+    ui::Click(bar, ui::TroughPoint(bar->Widget(), false));
     const std::vector<std::string> later{"exit 5", "scroll"};
     EXPECT_EQ(order, later);
 }
@@ -157,7 +157,7 @@ TEST_F(EditTest, DestroyingTheWindowOfABoxLeftWithItReportsNothing) {
     ui::Click(edit1);
     QWidget other;
     ASSERT_TRUE(ui::ShowAndActivate(&other));
-    ASSERT_EQ(form->focusWidget(), edit1);
+    ASSERT_EQ(form->focusWidget(), edit1->Widget());
     form.reset();
     QWidget next;
     next.setFocusPolicy(Qt::StrongFocus);
@@ -173,8 +173,9 @@ TEST_F(EditTest, ContextMenuIsNoExit) {
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
     });
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), edit1->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(edit1, &menu);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5),
+                           edit1->Widget()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit1->Widget(), &menu);
     EXPECT_TRUE(exits.empty());
 }
 
@@ -182,17 +183,17 @@ TEST_F(EditTest, HidingThePanelOfAnInactiveWindowStillExitsTheBox) {
     ui::Click(edit1);
     QWidget other;
     ASSERT_TRUE(ui::ShowAndActivate(&other));
-    ASSERT_EQ(form->focusWidget(), edit1);
+    ASSERT_EQ(form->focusWidget(), edit1->Widget());
     panel->SetVisible(false);
     const std::vector<TObject*> expected{edit1};
     EXPECT_EQ(exits, expected);
-    EXPECT_NE(form->focusWidget(), edit1);
+    EXPECT_NE(form->focusWidget(), edit1->Widget());
 }
 
 TEST_F(EditTest, BoxHasAOnePixelBlackBorder) {
-    const QImage look = edit1->grab().toImage();
+    const QImage look = edit1->Widget()->grab().toImage();
     const int w = look.width(), h = look.height();
-    ASSERT_EQ(look.size(), edit1->size());
+    ASSERT_EQ(look.size(), edit1->Widget()->size());
     int notBlack = 0;
     for (int x = 0; x < w; ++x)
         notBlack += (look.pixel(x, 0) != qRgb(0, 0, 0)) + (look.pixel(x, h - 1) != qRgb(0, 0, 0));
@@ -200,7 +201,7 @@ TEST_F(EditTest, BoxHasAOnePixelBlackBorder) {
         notBlack += (look.pixel(0, y) != qRgb(0, 0, 0)) + (look.pixel(w - 1, y) != qRgb(0, 0, 0));
     EXPECT_EQ(notBlack, 0);
     // Just inside the border the box's own background shows.
-    const QRgb base = edit1->palette().color(QPalette::Base).rgb();
+    const QRgb base = edit1->Widget()->palette().color(QPalette::Base).rgb();
     for (const QPoint p : {QPoint(1, 1), QPoint(w - 2, 1), QPoint(1, h - 2), QPoint(w - 2, h - 2)})
         EXPECT_EQ(look.pixel(p), base) << p.x() << "," << p.y();
 }
@@ -226,17 +227,17 @@ TEST_F(EditTest, BoxTextStaysReadableWhateverPaletteTheBoxIsGiven) {
     edit1->SetFont({QStringLiteral("Arial"), 9, TFontStyle::fsBold, clBlack});
     edit2->SetFont(TFont{});
     QApplication::setPalette(DarkScheme());
-    edit1->setPalette(DarkScheme());
+    edit1->Widget()->setPalette(DarkScheme());
     // Qt hands the application's new palette to its widgets from the event loop.
     QCoreApplication::processEvents();
     for (const auto& [box, text, base] :
          {std::tuple{edit1, QColor(Qt::black), QColor(Qt::white)},
           std::tuple{edit2, QColor(0xf0, 0xf0, 0xf0), QColor(0x24, 0x24, 0x24)}}) {
         SCOPED_TRACE(box == edit1 ? "fixed colour" : "system colour");
-        EXPECT_EQ(box->palette().color(QPalette::Text), text);
-        EXPECT_EQ(box->palette().color(QPalette::Base), base);
+        EXPECT_EQ(box->Widget()->palette().color(QPalette::Text), text);
+        EXPECT_EQ(box->Widget()->palette().color(QPalette::Base), base);
         box->SetText(QStringLiteral("128"));
-        const QImage shown = box->grab().toImage();
+        const QImage shown = box->Widget()->grab().toImage();
         EXPECT_EQ(shown.pixelColor(1, 1), base) << "just inside the border";
         // Smoothed text: its stems come close to the text's colour.
         int ink = 0;
@@ -264,12 +265,12 @@ TEST_F(EditTest, BoxBuiltInItsFontLooksLikeOneGivenItLater) {
         for (TEdit* e : {built, later}) {
             e->SetBounds(150, 150, 40, 14);
             e->SetText(QStringLiteral("128"));
-            e->setCursorPosition(0);
-            e->show();
+            e->Widget()->setCursorPosition(0);
+            e->Widget()->show();
         }
         EXPECT_EQ(built->Font(), font);
-        const QImage a = built->grab().toImage();
-        const QImage b = later->grab().toImage();
+        const QImage a = built->Widget()->grab().toImage();
+        const QImage b = later->Widget()->grab().toImage();
         EXPECT_TRUE(a == b);
         // The text is drawn in the font's colour.
         bool red = false;
@@ -291,7 +292,7 @@ TEST_F(EditTest, BoxOnAHiddenPanelLooksTheSameWhenFirstSeen) {
         auto* box = new TEdit(parent, f);
         box->SetBounds(10, 10, 40, 14);
         box->SetText(QStringLiteral("128"));
-        box->setCursorPosition(0);
+        box->Widget()->setCursorPosition(0);
         return box;
     };
     auto* shownPanel = new TPanel(form->Client());
@@ -299,8 +300,8 @@ TEST_F(EditTest, BoxOnAHiddenPanelLooksTheSameWhenFirstSeen) {
     shownPanel->SetFont({QStringLiteral("Arial"), 20, TFontStyle::fsRegular, clBlue});
     shownPanel->show();
     TEdit* reference = newBox(shownPanel, font);
-    reference->show();
-    const QImage expected = reference->grab().toImage();
+    reference->Widget()->show();
+    const QImage expected = reference->Widget()->grab().toImage();
 
     auto* hidden = new TPanel(form->Client());
     hidden->setVisible(false);
@@ -314,13 +315,13 @@ TEST_F(EditTest, BoxOnAHiddenPanelLooksTheSameWhenFirstSeen) {
 
     {
         SCOPED_TRACE("drawn before it was shown");
-        EXPECT_TRUE(drawnFirst->grab().toImage() == expected);
+        EXPECT_TRUE(drawnFirst->Widget()->grab().toImage() == expected);
     }
     hidden->setVisible(true);
     for (TEdit* e : {drawnFirst, shownLater, fontWhileHidden}) {
         SCOPED_TRACE("shown with its panel");
-        EXPECT_EQ(e->font(), reference->font());
-        EXPECT_TRUE(e->grab().toImage() == expected);
+        EXPECT_EQ(e->Widget()->font(), reference->Widget()->font());
+        EXPECT_TRUE(e->Widget()->grab().toImage() == expected);
     }
     delete shownPanel;
     delete hidden;

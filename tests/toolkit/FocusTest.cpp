@@ -17,7 +17,7 @@ TEST_F(ToolkitTest, PressOnControlsThatTakeNoFocusKeepsTheBoxFocused) {
         SCOPED_TRACE(w.Kind());
         ui::Click(w, QPoint(2, 2));
         ui::Click(w, QPoint(2, 2), Qt::RightButton);
-        EXPECT_TRUE(edit1->hasFocus());
+        EXPECT_TRUE(edit1->Widget()->hasFocus());
     }
     ui::Type(edit1, "3");
     EXPECT_EQ(edit1->Text(), QStringLiteral("123"));
@@ -27,13 +27,13 @@ TEST_F(ToolkitTest, PressOnControlsThatTakeNoFocusKeepsTheBoxFocused) {
 TEST_F(ToolkitTest, TabAndShiftTabFollowTheTabOrder) {
     ui::Click(edit1);
     ui::Key(edit1, Qt::Key_Tab);
-    EXPECT_TRUE(edit2->hasFocus());
+    EXPECT_TRUE(edit2->Widget()->hasFocus());
     ui::Key(edit1, Qt::Key_Tab);
-    EXPECT_TRUE(bar->hasFocus());
+    EXPECT_TRUE(bar->Widget()->hasFocus());
     ui::Key(edit1, Qt::Key_Backtab);
-    EXPECT_TRUE(edit2->hasFocus());
+    EXPECT_TRUE(edit2->Widget()->hasFocus());
     ui::Key(edit1, Qt::Key_Backtab);
-    EXPECT_TRUE(edit1->hasFocus());
+    EXPECT_TRUE(edit1->Widget()->hasFocus());
 }
 
 namespace {
@@ -61,7 +61,9 @@ protected:
         ASSERT_TRUE(ui::ShowAndActivate(form.get()));
     }
 
-    QWidget* Control(char name) const { return name == 'd' ? static_cast<QWidget*>(bar) : boxes[name - 'a']; }
+    QWidget* Control(char name) const {
+        return name == 'd' ? static_cast<QWidget*>(bar->Widget()) : boxes[name - 'a']->Widget();
+    }
     int TabOrder(char name) const { return name == 'd' ? bar->TabOrder() : boxes[name - 'a']->TabOrder(); }
     void SetTabOrder(char name, int order) {
         if (name == 'd')
@@ -142,11 +144,11 @@ TEST(TabOrder, APanelHoldsOnePlaceForTheControlsInsideIt) {
     EXPECT_EQ(TabOrderOf(panel), 2);
     EXPECT_EQ(inside->TabOrder(), 0);
 
-    last->setFocus(Qt::TabFocusReason);
+    last->Widget()->setFocus(Qt::TabFocusReason);
     ui::Key(last, Qt::Key_Tab);
-    EXPECT_TRUE(first->hasFocus());
+    EXPECT_TRUE(first->Widget()->hasFocus());
     ui::Key(last, Qt::Key_Tab);
-    EXPECT_TRUE(inside->hasFocus());
+    EXPECT_TRUE(inside->Widget()->hasFocus());
     ui::Key(last, Qt::Key_Tab);
-    EXPECT_TRUE(last->hasFocus());
+    EXPECT_TRUE(last->Widget()->hasFocus());
 }

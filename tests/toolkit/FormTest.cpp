@@ -110,7 +110,7 @@ TEST_F(ToolkitTest, NoKeyScrollsTheWindow) {
     const struct {
         const char* who;
         QWidget* focus;
-    } holders[] = {{"a scroll bar", bar}, {"the window", form.get()}};
+    } holders[] = {{"a scroll bar", bar->Widget()}, {"the window", form.get()}};
     for (const auto& holder : holders) {
         holder.focus->setFocus();
         ASSERT_TRUE(holder.focus->hasFocus()) << holder.who;

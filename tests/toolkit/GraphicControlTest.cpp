@@ -306,7 +306,8 @@ TEST_F(ToolkitTest, OpaqueControlsPaintEveryPixel) {
         return img;
     };
     const auto check = [&](const char* state) {
-        for (QWidget* w : std::initializer_list<QWidget*>{form->Client(), panel, inner, edit1, bar}) {
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{form->Client(), panel, inner, edit1->Widget(), bar->Widget()}) {
             ASSERT_TRUE(w->testAttribute(Qt::WA_OpaquePaintEvent)) << w->metaObject()->className();
             EXPECT_EQ(look(w, Qt::magenta), look(w, Qt::green))
                 << w->metaObject()->className() << " lets the background through, " << state;
@@ -319,7 +320,7 @@ TEST_F(ToolkitTest, OpaqueControlsPaintEveryPixel) {
     check("plain");
     ui::Click(edit1);
     check("with the focus in the box");
-    bar->setEnabled(false);
-    edit1->setEnabled(false);
+    bar->Widget()->setEnabled(false);
+    edit1->Widget()->setEnabled(false);
     check("disabled");
 }

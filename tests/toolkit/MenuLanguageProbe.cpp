@@ -23,11 +23,11 @@ int main() {
     TApplication application("menu_language_probe", "menu_language_probe");
     TForm form;
     auto* box = new TEdit(form.Client());
-    const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+    const std::unique_ptr<QMenu> menu(box->Widget()->createStandardContextMenu());
     for (const QAction* action : menu->actions())
         if (!action->isSeparator())
             std::printf("entry: %s\n", action->text().toUtf8().constData());
     std::printf("menu: %s\n", Direction(*menu));
-    std::printf("window: %s\n", Direction(*box));
+    std::printf("window: %s\n", Direction(*box->Widget()));
     return 0;
 }

@@ -40,49 +40,49 @@ std::string FirstDifference(const QImage& full, const QImage& part, const QRegio
 TEST_F(ScrollBarTest, PartialRepaintMatchesAFullOne) {
     bar->SetPosition(100);
     const auto regions = [&] {
-        const QRect thumb = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
-        const QRect sub = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSubLine);
-        const QRect add = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarAddLine);
+        const QRect thumb = ui::ScrollBarPart(bar->Widget(), QStyle::SC_ScrollBarSlider);
+        const QRect sub = ui::ScrollBarPart(bar->Widget(), QStyle::SC_ScrollBarSubLine);
+        const QRect add = ui::ScrollBarPart(bar->Widget(), QStyle::SC_ScrollBarAddLine);
         return std::vector<std::pair<const char*, QRegion>>{
             {"thumb", thumb},
             {"thumb and a pixel on each side", thumb.adjusted(-1, 0, 1, 0)},
             {"right arrow", add},
-            {"left arrow's last column", QRect(sub.right(), 0, 1, bar->height())},
+            {"left arrow's last column", QRect(sub.right(), 0, 1, bar->Widget()->height())},
             {"trough right of the thumb", QRect(thumb.right() + 3, 2, 5, 5)},
             {"both arrows", QRegion(sub) + add},
-            {"a row across", QRect(0, bar->height() / 2, bar->width(), 1)},
+            {"a row across", QRect(0, bar->Widget()->height() / 2, bar->Widget()->width(), 1)},
         };
     };
     const auto check = [&](const char* state) {
-        const QImage full = Render(bar, QRegion(bar->rect()));
+        const QImage full = Render(bar->Widget(), QRegion(bar->Widget()->rect()));
         for (const auto& [name, region] : regions()) {
-            const std::string where = FirstDifference(full, Render(bar, region), region);
+            const std::string where = FirstDifference(full, Render(bar->Widget(), region), region);
             EXPECT_TRUE(where.empty()) << state << ", " << name << ": differs at " << where;
         }
     };
     check("plain");
-    ui::Click(bar, ui::TroughPoint(bar, true));
-    ASSERT_TRUE(bar->hasFocus());
+    ui::Click(bar, ui::TroughPoint(bar->Widget(), true));
+    ASSERT_TRUE(bar->Widget()->hasFocus());
     check("focused");
 
-    const QPoint arrow = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarAddLine).center();
-    QTest::mousePress(bar, Qt::LeftButton, {}, arrow);
+    const QPoint arrow = ui::ScrollBarPart(bar->Widget(), QStyle::SC_ScrollBarAddLine).center();
+    QTest::mousePress(bar->Widget(), Qt::LeftButton, {}, arrow);
     check("arrow held down");
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, arrow);
+    QTest::mouseRelease(bar->Widget(), Qt::LeftButton, {}, arrow);
 
-    QTest::mousePress(bar, Qt::LeftButton, {}, ui::TroughPoint(bar, false));
+    QTest::mousePress(bar->Widget(), Qt::LeftButton, {}, ui::TroughPoint(bar->Widget(), false));
     check("trough held down");
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, ui::TroughPoint(bar, false));
+    QTest::mouseRelease(bar->Widget(), Qt::LeftButton, {}, ui::TroughPoint(bar->Widget(), false));
 
-    const QPoint grip = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
-    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
-    QTest::mouseMove(bar, grip + QPoint(20, 0));
+    const QPoint grip = ui::ScrollBarPart(bar->Widget(), QStyle::SC_ScrollBarSlider).center();
+    QTest::mousePress(bar->Widget(), Qt::LeftButton, {}, grip);
+    QTest::mouseMove(bar->Widget(), grip + QPoint(20, 0));
     check("thumb dragged");
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(20, 0));
+    QTest::mouseRelease(bar->Widget(), Qt::LeftButton, {}, grip + QPoint(20, 0));
 
     bar->SetPosition(255);
     check("at the end");
-    bar->setEnabled(false);
+    bar->Widget()->setEnabled(false);
     check("disabled");
 }
 
@@ -96,27 +96,28 @@ TEST_F(ScrollBarTest, ANewPositionAfterAResizeRepaintsTheThumbWhereItWasDrawn) {
         {"wider", [this] { bar->SetBounds(80, 100, 200, 14); }},
         {"narrower", [this] { bar->SetBounds(80, 100, 70, 14); }},
         {"taller", [this] { bar->SetBounds(80, 100, 120, 20); }},
-        {"right to left", [this] { bar->setLayoutDirection(Qt::RightToLeft); }},
+        {"right to left", [this] { bar->Widget()->setLayoutDirection(Qt::RightToLeft); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         bar->SetBounds(80, 100, 120, 14);
-        bar->setLayoutDirection(Qt::LeftToRight);
+        bar->Widget()->setLayoutDirection(Qt::LeftToRight);
         bar->SetPosition(200);
         ui::Settle();
         c.change();
         ui::Settle();
-        const QRect drawn = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+        const QRect drawn = ui::ScrollBarPart(bar->Widget(), QStyle::SC_ScrollBarSlider);
         QRegion painted;
         {
-            PaintRecorder recorder(bar);
+            PaintRecorder recorder(bar->Widget());
             bar->SetPosition(128);
             ui::Settle();
             painted = recorder.painted;
         }
         EXPECT_TRUE(QRegion(drawn).subtracted(painted).isEmpty()) << "the thumb drawn before stays";
-        EXPECT_TRUE(
-            QRegion(ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider)).subtracted(painted).isEmpty());
+        EXPECT_TRUE(QRegion(ui::ScrollBarPart(bar->Widget(), QStyle::SC_ScrollBarSlider))
+                        .subtracted(painted)
+                        .isEmpty());
     }
 }
 
@@ -124,19 +125,19 @@ TEST_F(ScrollBarTest, ANewPositionAfterAResizeRepaintsTheThumbWhereItWasDrawn) {
 // arrows on its arrow buttons: the buttons' bevels, the trough and the thumb are the same pixels.
 TEST_F(ScrollBarTest, LooksLikeAPlainBarOfTheApplicationsStyleButForItsArrows) {
     QScrollBar plain(Qt::Horizontal, panel);
-    plain.setGeometry(bar->geometry().translated(0, 20));
+    plain.setGeometry(bar->Widget()->geometry().translated(0, 20));
     plain.setRange(0, 255);
     plain.setPageStep(16);
     plain.show();
     // Inside their bevels the arrow buttons show the arrows; the faces there are checked with the
     // arrows themselves.
     const QRegion arrows =
-        QRegion(ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSubLine).adjusted(2, 2, -2, -2)) +
-        ui::ScrollBarPart(bar, QStyle::SC_ScrollBarAddLine).adjusted(2, 2, -2, -2);
+        QRegion(ui::ScrollBarPart(bar->Widget(), QStyle::SC_ScrollBarSubLine).adjusted(2, 2, -2, -2)) +
+        ui::ScrollBarPart(bar->Widget(), QStyle::SC_ScrollBarAddLine).adjusted(2, 2, -2, -2);
     for (const int position : {0, 100, 255}) {
         bar->SetPosition(position);
         plain.setValue(position);
-        const QImage mine = Render(bar, bar->rect());
+        const QImage mine = Render(bar->Widget(), bar->Widget()->rect());
         const QImage theirs = Render(&plain, plain.rect());
         ASSERT_EQ(mine.size(), theirs.size());
         int differing = 0;
@@ -222,11 +223,11 @@ TEST_F(ToolkitTest, ScrollBarArrowsAreCentredTrianglesPointingOutwards) {
         b.SetBounds(20, 20, size.size.width(), size.size.height());
         b.SetRange(0, 255);
         b.SetLargeChange(16);
-        b.show();
-        b.raise();
+        b.Widget()->show();
+        b.Widget()->raise();
         const bool horizontal = size.kind == TScrollBarKind::sbHorizontal;
-        const QRect sub = ui::ScrollBarPart(&b, QStyle::SC_ScrollBarSubLine);
-        const QRect add = ui::ScrollBarPart(&b, QStyle::SC_ScrollBarAddLine);
+        const QRect sub = ui::ScrollBarPart(b.Widget(), QStyle::SC_ScrollBarSubLine);
+        const QRect add = ui::ScrollBarPart(b.Widget(), QStyle::SC_ScrollBarAddLine);
         ASSERT_EQ(horizontal ? sub.height() : sub.width(),
                   horizontal ? size.size.height() : size.size.width());
         const QPoint trough = horizontal ? QPoint(sub.right() + 12, sub.center().y())
@@ -238,23 +239,24 @@ TEST_F(ToolkitTest, ScrollBarArrowsAreCentredTrianglesPointingOutwards) {
             {"at the start", [] {}, [] {}},
             {"in the middle", [&] { b.SetPosition(128); }, [] {}},
             {"at the end", [&] { b.SetPosition(255); }, [&] { b.SetPosition(0); }},
-            {"focused", [&] { b.setFocus(); }, [&] { edit1->setFocus(); }},
-            {"start arrow held down", [&] { QTest::mousePress(&b, Qt::LeftButton, {}, sub.center()); },
-             [&] { QTest::mouseRelease(&b, Qt::LeftButton, {}, sub.center()); }},
-            {"end arrow held down", [&] { QTest::mousePress(&b, Qt::LeftButton, {}, add.center()); },
-             [&] { QTest::mouseRelease(&b, Qt::LeftButton, {}, add.center()); }},
-            {"trough held down", [&] { QTest::mousePress(&b, Qt::LeftButton, {}, trough); },
-             [&] { QTest::mouseRelease(&b, Qt::LeftButton, {}, trough); }},
-            {"disabled", [&] { b.setEnabled(false); }, [&] { b.setEnabled(true); }},
+            {"focused", [&] { b.Widget()->setFocus(); }, [&] { edit1->Widget()->setFocus(); }},
+            {"start arrow held down",
+             [&] { QTest::mousePress(b.Widget(), Qt::LeftButton, {}, sub.center()); },
+             [&] { QTest::mouseRelease(b.Widget(), Qt::LeftButton, {}, sub.center()); }},
+            {"end arrow held down", [&] { QTest::mousePress(b.Widget(), Qt::LeftButton, {}, add.center()); },
+             [&] { QTest::mouseRelease(b.Widget(), Qt::LeftButton, {}, add.center()); }},
+            {"trough held down", [&] { QTest::mousePress(b.Widget(), Qt::LeftButton, {}, trough); },
+             [&] { QTest::mouseRelease(b.Widget(), Qt::LeftButton, {}, trough); }},
+            {"disabled", [&] { b.Widget()->setEnabled(false); }, [&] { b.Widget()->setEnabled(true); }},
         };
         std::set<std::pair<int, int>> first[2];
         for (const auto& state : states) {
             SCOPED_TRACE(state.name);
             state.enter();
-            const bool enabled = b.isEnabled();
-            const QColor glyph =
-                b.palette().color(enabled ? QPalette::Normal : QPalette::Disabled, QPalette::ButtonText);
-            const QImage img = Render(&b, b.rect());
+            const bool enabled = b.Widget()->isEnabled();
+            const QColor glyph = b.Widget()->palette().color(enabled ? QPalette::Normal : QPalette::Disabled,
+                                                             QPalette::ButtonText);
+            const QImage img = Render(b.Widget(), b.Widget()->rect());
             const QRect buttons[2] = {sub, add};
             for (int i = 0; i < 2; ++i) {
                 SCOPED_TRACE(i == 0 ? "start arrow" : "end arrow");
@@ -264,15 +266,15 @@ TEST_F(ToolkitTest, ScrollBarArrowsAreCentredTrianglesPointingOutwards) {
                     first[i] = pixels;
                 EXPECT_TRUE(pixels == first[i]) << "the glyph differs from the one drawn at the start";
                 // Nothing of the other state's colour stands on the face.
-                const QColor other =
-                    b.palette().color(enabled ? QPalette::Disabled : QPalette::Normal, QPalette::ButtonText);
+                const QColor other = b.Widget()->palette().color(
+                    enabled ? QPalette::Disabled : QPalette::Normal, QPalette::ButtonText);
                 EXPECT_TRUE(GlyphPixels(img, buttons[i], other).empty());
             }
             state.leave();
         }
         // The dimmed colour is not the face's, nor the enabled glyph's.
-        const QColor dimmed = b.palette().color(QPalette::Disabled, QPalette::ButtonText);
-        EXPECT_NE(dimmed, b.palette().color(QPalette::Normal, QPalette::ButtonText));
-        EXPECT_NE(dimmed, b.palette().color(QPalette::Disabled, QPalette::Button));
+        const QColor dimmed = b.Widget()->palette().color(QPalette::Disabled, QPalette::ButtonText);
+        EXPECT_NE(dimmed, b.Widget()->palette().color(QPalette::Normal, QPalette::ButtonText));
+        EXPECT_NE(dimmed, b.Widget()->palette().color(QPalette::Disabled, QPalette::Button));
     }
 }

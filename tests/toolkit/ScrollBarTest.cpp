@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ScrollBarFixture.h"
+#include "TAccessible.h"
 
 TEST_F(ScrollBarTest, PositionFromCodeIsClampedAndReportsNothing) {
     bar->SetPosition(100);
@@ -24,7 +25,7 @@ TEST_F(ScrollBarTest, PositionFromCodeIsClampedAndReportsNothing) {
 }
 
 TEST_F(ScrollBarTest, TroughClickReportsOneLargeStepThenTheEnd) {
-    ui::Click(bar, ui::TroughPoint(bar, true));
+    ui::Click(bar, ui::TroughPoint(bar->Widget(), true));
     const std::vector<Report> expected{{TScrollCode::scPageDown, 16}, {TScrollCode::scEndScroll, 16}};
     EXPECT_EQ(reports, expected);
     EXPECT_EQ(bar->Position(), 16);
@@ -32,7 +33,7 @@ TEST_F(ScrollBarTest, TroughClickReportsOneLargeStepThenTheEnd) {
 
 TEST_F(ScrollBarTest, TroughClickLeftOfThumbStepsBack) {
     bar->SetPosition(200);
-    ui::Click(bar, ui::TroughPoint(bar, false));
+    ui::Click(bar, ui::TroughPoint(bar->Widget(), false));
     const std::vector<Report> expected{{TScrollCode::scPageUp, 184}, {TScrollCode::scEndScroll, 184}};
     EXPECT_EQ(reports, expected);
 }
@@ -53,7 +54,7 @@ TEST_F(ScrollBarTest, HeldTroughStepsByLargeStepsUntilTheThumbReachesThePointer)
     const auto thumbAt = [this](int position) {
         const int was = bar->Position();
         bar->SetPosition(position);
-        const QRect thumb = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+        const QRect thumb = ui::ScrollBarPart(bar->Widget(), QStyle::SC_ScrollBarSlider);
         bar->SetPosition(was);
         return thumb;
     };
@@ -84,16 +85,16 @@ TEST_F(ScrollBarTest, HeldTroughStepsByLargeStepsUntilTheThumbReachesThePointer)
 }
 
 TEST_F(ScrollBarTest, ArrowsReportSmallStepsClampedAtTheEnds) {
-    ui::Click(bar, ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSubLine).center());
+    ui::Click(bar, ui::ScrollBarPart(bar->Widget(), QStyle::SC_ScrollBarSubLine).center());
     EXPECT_TRUE(reports.empty() || (reports.front().second == 0 && reports.back().second == 0));
     reports.clear();
-    ui::Click(bar, ui::ScrollBarPart(bar, QStyle::SC_ScrollBarAddLine).center());
+    ui::Click(bar, ui::ScrollBarPart(bar->Widget(), QStyle::SC_ScrollBarAddLine).center());
     std::vector<Report> expected{{TScrollCode::scLineDown, 1}, {TScrollCode::scEndScroll, 1}};
     EXPECT_EQ(reports, expected);
 
     reports.clear();
     bar->SetPosition(250);
-    ui::Click(bar, ui::TroughPoint(bar, true));
+    ui::Click(bar, ui::TroughPoint(bar->Widget(), true));
     expected = {{TScrollCode::scPageDown, 255}, {TScrollCode::scEndScroll, 255}};
     EXPECT_EQ(reports, expected);
 }
@@ -107,7 +108,7 @@ TEST_F(ScrollBarTest, VerticalBarStepsDownFromItsBottomArrowAndTheDownKey) {
     EXPECT_EQ(bar->Kind(), TScrollBarKind::sbVertical);
     EXPECT_TRUE(reports.empty());
 
-    const QPoint arrow = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarAddLine).center();
+    const QPoint arrow = ui::ScrollBarPart(bar->Widget(), QStyle::SC_ScrollBarAddLine).center();
     EXPECT_GT(arrow.y(), bar->Height() / 2);
     ui::Click(bar, arrow);
     std::vector<Report> expected{{TScrollCode::scLineDown, 1}, {TScrollCode::scEndScroll, 1}};
@@ -120,7 +121,7 @@ TEST_F(ScrollBarTest, VerticalBarStepsDownFromItsBottomArrowAndTheDownKey) {
 }
 
 TEST_F(ScrollBarTest, ThumbDragReportsEachPositionTheDropAndTheEnd) {
-    const QPoint start = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
+    const QPoint start = ui::ScrollBarPart(bar->Widget(), QStyle::SC_ScrollBarSlider).center();
     ui::Press(bar, start);
     for (int dx = 5; dx <= 30; dx += 5)
         ui::MoveTo(bar, start + QPoint(dx, 0));
@@ -151,9 +152,9 @@ TEST_F(ScrollBarTest, AnotherButtonClickedDuringAnActionLeavesItsReportsAlone) {
         QPoint drop; // where it goes up, the pointer moved there before the other button's click
         std::vector<Report> expected;
     };
-    const QPoint thumb = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
-    const QPoint arrow = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarAddLine).center();
-    const QPoint trough = ui::TroughPoint(bar, true);
+    const QPoint thumb = ui::ScrollBarPart(bar->Widget(), QStyle::SC_ScrollBarSlider).center();
+    const QPoint arrow = ui::ScrollBarPart(bar->Widget(), QStyle::SC_ScrollBarAddLine).center();
+    const QPoint trough = ui::TroughPoint(bar->Widget(), true);
     const Case cases[] = {
         {"arrow", arrow, arrow, {{TScrollCode::scLineDown, 1}, {TScrollCode::scEndScroll, 1}}},
         {"trough", trough, trough, {{TScrollCode::scPageDown, 16}, {TScrollCode::scEndScroll, 16}}},
@@ -199,29 +200,27 @@ TEST_F(ScrollBarTest, WheelOrKeyDuringADragStillEndsWithTheDrop) {
         {"wheel",
          [this](QPoint at) {
              const QPointF local(ui::InWindow(bar, at));
-             QWheelEvent wheel(local, bar->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, -120),
+             QWheelEvent wheel(local, bar->Widget()->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, -120),
                                Qt::LeftButton, Qt::NoModifier, Qt::NoScrollPhase, false);
              QCoreApplication::sendEvent(ui::WindowOf(bar), &wheel);
          }},
         {"Right key", [this](QPoint) { ui::Key(bar, Qt::Key_Right); }},
         {"step from assistive technology",
          [this](QPoint) {
-             QAccessible::queryAccessibleInterface(bar)->actionInterface()->doAction(
+             AccessibleInterfaceOf(bar)->actionInterface()->doAction(
                  QAccessibleActionInterface::increaseAction());
          }},
         {"value from assistive technology",
-         [this](QPoint) {
-             QAccessible::queryAccessibleInterface(bar)->valueInterface()->setCurrentValue(200);
-         }},
+         [this](QPoint) { AccessibleInterfaceOf(bar)->valueInterface()->setCurrentValue(200); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         bar->SetPosition(0);
-        const QPoint thumb = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
+        const QPoint thumb = ui::ScrollBarPart(bar->Widget(), QStyle::SC_ScrollBarSlider).center();
         ui::Press(bar, thumb);
         ui::MoveTo(bar, thumb + QPoint(20, 0));
-        ASSERT_TRUE(bar->hasFocus());
-        ASSERT_TRUE(bar->isSliderDown());
+        ASSERT_TRUE(bar->Widget()->hasFocus());
+        ASSERT_TRUE(bar->Widget()->isSliderDown());
         reports.clear();
         c.act(thumb + QPoint(20, 0));
         ASSERT_FALSE(reports.empty()) << "the bar did not move";
@@ -258,7 +257,8 @@ TEST_F(ScrollBarTest, ALostReleaseStopsTheHeldArrowOrTroughAndEndsTheAction) {
         TScrollCode step;
         int size;
     } parts[] = {
-        {"arrow", ui::ScrollBarPart(bar, QStyle::SC_ScrollBarAddLine).center(), TScrollCode::scLineDown, 1},
+        {"arrow", ui::ScrollBarPart(bar->Widget(), QStyle::SC_ScrollBarAddLine).center(),
+         TScrollCode::scLineDown, 1},
         {"trough", QPoint(bar->Width() - 20, bar->Height() / 2), TScrollCode::scPageDown, 16},
     };
     const struct {
@@ -270,7 +270,7 @@ TEST_F(ScrollBarTest, ALostReleaseStopsTheHeldArrowOrTroughAndEndsTheAction) {
              ui::LoseRelease();
              ui::MoveTo(bar, p + QPoint(1, 0));
          }},
-        {"the bar hidden", [this](QPoint) { bar->setVisible(false); }},
+        {"the bar hidden", [this](QPoint) { bar->Widget()->setVisible(false); }},
         {"the window hidden", [this](QPoint) { form->hide(); }},
     };
     for (const auto& part : parts) {
@@ -289,11 +289,11 @@ TEST_F(ScrollBarTest, ALostReleaseStopsTheHeldArrowOrTroughAndEndsTheAction) {
             ASSERT_FALSE(reports.empty());
             EXPECT_EQ(reports.back().first, TScrollCode::scEndScroll);
             EXPECT_EQ(reports.back().second, bar->Position());
-            bar->setVisible(true);
+            bar->Widget()->setVisible(true);
             ASSERT_TRUE(ui::ShowAndActivate(form.get()));
             // The next press goes where it is made.
             PressCounter presses;
-            edit1->installEventFilter(&presses);
+            edit1->Widget()->installEventFilter(&presses);
             ui::Click(edit1);
             EXPECT_EQ(presses.count, 1) << "the press did not reach the box under the pointer";
         }
@@ -315,13 +315,13 @@ TEST_F(ScrollBarTest, APositionTheHandlerGivesAtTheDropIsReportedNoFurther) {
     } ways[] = {
         {"the mouse",
          [this] {
-             const QPoint thumb = ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
+             const QPoint thumb = ui::ScrollBarPart(bar->Widget(), QStyle::SC_ScrollBarSlider).center();
              ui::Press(bar, thumb);
              ui::MoveTo(bar, thumb + QPoint(40, 0));
              ui::Release(bar, thumb + QPoint(40, 0));
          }},
         {"assistive technology",
-         [this] { QAccessible::queryAccessibleInterface(bar)->valueInterface()->setCurrentValue(100); }},
+         [this] { AccessibleInterfaceOf(bar)->valueInterface()->setCurrentValue(100); }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
@@ -341,8 +341,8 @@ TEST_F(ScrollBarTest, APositionTheHandlerGivesAtTheDropIsReportedNoFurther) {
 }
 
 TEST_F(ScrollBarTest, KeysScrollTheFocusedBar) {
-    ui::Click(bar, ui::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center());
-    ASSERT_TRUE(bar->hasFocus());
+    ui::Click(bar, ui::ScrollBarPart(bar->Widget(), QStyle::SC_ScrollBarSlider).center());
+    ASSERT_TRUE(bar->Widget()->hasFocus());
     reports.clear();
     ui::Key(bar, Qt::Key_Right);
     std::vector<Report> expected{{TScrollCode::scLineDown, 1}, {TScrollCode::scEndScroll, 1}};
@@ -359,9 +359,9 @@ TEST_F(ScrollBarTest, KeysScrollTheFocusedBar) {
 // action of its own with its end; a fine step that moves nothing is not reported.
 TEST_F(ScrollBarTest, FineWheelStepsMoveTheBarAsTheyAddUpAndReportEachMove) {
     const auto turn = [this](QPoint delta) {
-        const QPoint at = ui::TroughPoint(bar, true);
-        QWheelEvent wheel(QPointF(ui::InWindow(bar, at)), bar->mapToGlobal(QPointF(at)), QPoint(), delta,
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        const QPoint at = ui::TroughPoint(bar->Widget(), true);
+        QWheelEvent wheel(QPointF(ui::InWindow(bar, at)), bar->Widget()->mapToGlobal(QPointF(at)), QPoint(),
+                          delta, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(ui::WindowOf(bar), &wheel);
     };
     const struct {

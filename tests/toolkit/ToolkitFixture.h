@@ -46,8 +46,8 @@ protected:
         bar->SetLargeChange(16);
         inner = new TPanel(panel);
         inner->SetBounds(220, 30, 40, 40);
-        QWidget::setTabOrder(edit1, edit2);
-        QWidget::setTabOrder(edit2, bar);
+        QWidget::setTabOrder(edit1->Widget(), edit2->Widget());
+        QWidget::setTabOrder(edit2->Widget(), bar->Widget());
         ASSERT_TRUE(ui::ShowAndActivate(form.get()));
     }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PaintRecorder.h"
+#include "TAccessible.h"
 #include "ToolkitFixture.h"
 
 // A change from code repaints the control's rectangle and nothing else; a move repaints where it
@@ -82,7 +83,7 @@ TEST_F(ToolkitTest, PressGoesToTheTopmostControlUnderThePointer) {
     got.clear();
     ui::Click(panel, QPoint(10, 85));
     EXPECT_EQ(got, "");
-    EXPECT_TRUE(edit1->hasFocus());
+    EXPECT_TRUE(edit1->Widget()->hasFocus());
     // A hidden control takes nothing; the one beneath it does.
     over->SetVisible(false);
     ui::Click(panel, QPoint(180, 160));
@@ -99,7 +100,7 @@ TEST_F(ToolkitTest, CursorFollowsTheWindowlessControlUnderThePointer) {
     EXPECT_EQ(panel->cursor().shape(), Qt::ArrowCursor);
     ui::MoveTo(image, QPoint(5, 5));
     EXPECT_EQ(panel->cursor().shape(), Qt::CrossCursor);
-    EXPECT_EQ(bar->cursor().shape(), Qt::ArrowCursor) << "the bar took the picture's cursor";
+    EXPECT_EQ(bar->Widget()->cursor().shape(), Qt::ArrowCursor) << "the bar took the picture's cursor";
     ui::MoveTo(panel, QPoint(290, 190));
     EXPECT_EQ(panel->cursor().shape(), Qt::ArrowCursor);
 }
@@ -114,7 +115,7 @@ TEST_F(ToolkitTest, AccessibleChildAtAPointIsTheControlAClickThereReaches) {
     caption->SetBounds(130, 130, 80, 20);
     auto* box = new TEdit(panel);
     box->SetBounds(140, 132, 40, 16);
-    box->show();
+    box->Widget()->show();
     QAccessibleInterface* parent = QAccessible::queryAccessibleInterface(panel);
     ASSERT_NE(parent, nullptr);
     const auto at = [&](QPoint p) -> QObject* {
@@ -125,7 +126,7 @@ TEST_F(ToolkitTest, AccessibleChildAtAPointIsTheControlAClickThereReaches) {
     const QPoint inPicture(110, 40);
     const QPoint bevelOnly(101, 31);
     EXPECT_EQ(at(inPicture), picture);
-    EXPECT_EQ(at(box->geometry().center()), box);
+    EXPECT_EQ(at(box->Widget()->geometry().center()), box->Widget());
     EXPECT_EQ(at(QPoint(132, 140)), caption);
     // A bevel is only a frame around other controls: nothing is found where it alone lies.
     EXPECT_EQ(at(bevelOnly), nullptr);
@@ -140,7 +141,8 @@ TEST_F(ToolkitTest, WindowlessControlsAreChildrenOfTheirParentsInterface) {
     QAccessibleInterface* parent = QAccessible::queryAccessibleInterface(panel);
     ASSERT_NE(parent, nullptr);
     // A bevel is only a frame drawn around other controls: not a child.
-    const std::vector<QObject*> order{label, button, image, edit1, edit2, bar, inner};
+    const std::vector<QObject*> order{label,           button,        image, edit1->Widget(),
+                                      edit2->Widget(), bar->Widget(), inner};
     ASSERT_EQ(parent->childCount(), static_cast<int>(order.size()));
     for (std::size_t i = 0; i < order.size(); ++i) {
         SCOPED_TRACE(i);
@@ -153,8 +155,8 @@ TEST_F(ToolkitTest, WindowlessControlsAreChildrenOfTheirParentsInterface) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
     EXPECT_EQ(face->rect(), QRect(panel->mapToGlobal(QPoint(5, 30)), QSize(40, 20)));
     EXPECT_EQ(parent->childAt(face->rect().center().x(), face->rect().center().y()), face);
-    const QPoint box = edit1->mapToGlobal(edit1->rect().center());
-    EXPECT_EQ(parent->childAt(box.x(), box.y()), QAccessible::queryAccessibleInterface(edit1));
+    const QPoint box = edit1->Widget()->mapToGlobal(edit1->Widget()->rect().center());
+    EXPECT_EQ(parent->childAt(box.x(), box.y()), AccessibleInterfaceOf(edit1));
     EXPECT_FALSE(face->state().invisible);
     button->SetVisible(false);
     EXPECT_TRUE(face->state().invisible);

@@ -9,6 +9,7 @@
 #include "AccessibleParts.h"
 #include "TAccessible.h"
 #include "TGraphicControl.h"
+#include "TWinControl.h"
 
 namespace {
 
@@ -16,23 +17,38 @@ const char* const kRoleProperty = "toolkit_accessible_role";
 const char* const kLabelProperty = "toolkit_accessible_label";        // on a control: its caption
 const char* const kLabelForProperty = "toolkit_accessible_label_for"; // on a caption: its control
 
+// What the program gives a windowed control for assistive technology (role, caption, the commit
+// action's description) the control holds, whether its widget is made yet or not.
+const QObject* Holder(const QObject* o) {
+    if (const TWinControl* control = TWinControl::Of(o))
+        return control;
+    return o;
+}
+
+// The object whose interface assistive technology sees: a windowed control's widget.
+QObject* Seen(QObject* o) {
+    if (auto* control = dynamic_cast<TWinControl*>(o))
+        return control->Widget();
+    return o;
+}
+
 QObject* Linked(const QObject* o, const char* property) {
-    return o->property(property).value<QObject*>();
+    return Holder(o)->property(property).value<QObject*>();
 }
 
 } // namespace
 
 QAccessible::Role KindRole(const QObject* o) {
-    const auto* kind = dynamic_cast<const TAccessibleKind*>(o);
+    const auto* kind = dynamic_cast<const TAccessibleKind*>(Holder(o));
     return kind ? kind->AccessibleRole() : QAccessible::Client;
 }
 
 bool HasGivenRole(const QObject* o) {
-    return o->property(kRoleProperty).isValid();
+    return Holder(o)->property(kRoleProperty).isValid();
 }
 
 QAccessible::Role RoleOf(const QObject* o) {
-    const QVariant given = o->property(kRoleProperty);
+    const QVariant given = Holder(o)->property(kRoleProperty);
     return given.isValid() ? static_cast<QAccessible::Role>(given.toInt()) : KindRole(o);
 }
 
@@ -49,10 +65,10 @@ QList<QPair<QAccessibleInterface*, QAccessible::Relation>> CaptionRelations(cons
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>> found;
     if (match & QAccessible::Label)
         if (QObject* caption = Linked(o, kLabelProperty))
-            found.append({QAccessible::queryAccessibleInterface(caption), QAccessible::Label});
+            found.append({AccessibleInterfaceOf(caption), QAccessible::Label});
     if (match & QAccessible::Labelled)
         if (QObject* control = Linked(o, kLabelForProperty))
-            found.append({QAccessible::queryAccessibleInterface(control), QAccessible::Labelled});
+            found.append({AccessibleInterfaceOf(control), QAccessible::Labelled});
     return found;
 }
 
@@ -89,8 +105,16 @@ void TypeKey(QWidget* control, int key, const QString& text) {
     QCoreApplication::sendEvent(control, &release);
 }
 
+QAccessibleInterface* AccessibleInterfaceOf(QObject* control) {
+    return QAccessible::queryAccessibleInterface(Seen(control));
+}
+
 void SetAccessibleRole(QObject* control, QAccessible::Role role) {
     control->setProperty(kRoleProperty, static_cast<int>(role));
+}
+
+QVariant ControlProperty(const QObject* o, const char* name) {
+    return Holder(o)->property(name);
 }
 
 // Qt announces every call of a widget's setters, also one that changes nothing; a refresh that
@@ -98,6 +122,8 @@ void SetAccessibleRole(QObject* control, QAccessible::Role role) {
 void SetAccessibleName(QObject* control, const QString& name) {
     if (auto* c = dynamic_cast<TGraphicControl*>(control))
         c->SetAccessibleName(name);
+    else if (auto* windowed = dynamic_cast<TWinControl*>(control))
+        windowed->SetAccessibleName(name);
     else if (auto* w = qobject_cast<QWidget*>(control); w && w->accessibleName() != name)
         w->setAccessibleName(name);
 }
@@ -105,6 +131,8 @@ void SetAccessibleName(QObject* control, const QString& name) {
 void SetAccessibleDescription(QObject* control, const QString& description) {
     if (auto* c = dynamic_cast<TGraphicControl*>(control))
         c->SetAccessibleDescription(description);
+    else if (auto* windowed = dynamic_cast<TWinControl*>(control))
+        windowed->SetAccessibleDescription(description);
     else if (auto* w = qobject_cast<QWidget*>(control); w && w->accessibleDescription() != description)
         w->setAccessibleDescription(description);
 }

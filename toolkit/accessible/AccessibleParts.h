@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QPoint>
 #include <QString>
+#include <QVariant>
 
 class QObject;
 class QWidget;
@@ -22,6 +23,10 @@ QAccessible::Role RoleOf(const QObject* o);
 QAccessible::Role KindRole(const QObject* o);
 // Whether the program gave the control a role of its own.
 bool HasGivenRole(const QObject* o);
+
+// A property the program gave a control for assistive technology, read from the control or its
+// widget: a windowed control holds it, not its widget.
+QVariant ControlProperty(const QObject* o, const char* name);
 
 // What a user can see and reach, a user can act on; nothing else.
 bool Reachable(const QWidget* w);

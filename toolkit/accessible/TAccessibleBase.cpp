@@ -5,6 +5,7 @@
 #include "AccessibleParts.h"
 #include "TEdit.h"
 #include "TGraphicControl.h"
+#include "TWinControl.h"
 
 namespace {
 
@@ -90,6 +91,9 @@ bool TAccessibleBase::Focusable() const {
 }
 
 int TAccessibleBase::ControlCount() const {
+    // A client asking for the controls gets them all, with their widgets.
+    if (TWinControl::Waiting(widget()))
+        TWinControl::MakeWidgets();
     if (!TGraphicHost::Find(widget()))
         return QAccessibleWidget::childCount();
     return static_cast<int>(Children().size());
@@ -101,12 +105,18 @@ std::vector<QObject*> TAccessibleBase::Children() const {
         QRect bounds;
         bool windowed;
     };
+    if (TWinControl::Waiting(widget()))
+        TWinControl::MakeWidgets();
     std::vector<Entry> left;
+    // A windowed control stands where it was created, not where its widget was made.
     for (QObject* o : widget()->children()) {
         if (auto* c = dynamic_cast<TGraphicControl*>(o)) {
             if (!OnlyAFrame(c))
                 left.push_back({o, c->BoundsRect(), false});
-        } else if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow()) {
+        } else if (auto* control = dynamic_cast<TWinControl*>(o)) {
+            if (QWidget* w = control->Widget())
+                left.push_back({w, w->geometry(), true});
+        } else if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && !TWinControl::Of(w)) {
             left.push_back({o, w->geometry(), true});
         }
     }

@@ -20,7 +20,7 @@ class TAccessibleEdit : public TAccessibleBase,
                         public QAccessibleTextInterface,
                         public QAccessibleEditableTextInterface {
 public:
-    explicit TAccessibleEdit(TEdit* box) : TAccessibleBase(box) {}
+    explicit TAccessibleEdit(TEditWidget* box) : TAccessibleBase(box) {}
 
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::TextInterface)
@@ -32,7 +32,7 @@ public:
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value)
-            return Box()->Text();
+            return Box()->Box().Text();
         return TAccessibleBase::text(t);
     }
 
@@ -59,7 +59,7 @@ public:
 
     QString localizedActionDescription(const QString& action) const override {
         if (action == kActivateAction)
-            return Box()->property(kCommitDescriptionProperty).toString();
+            return ControlProperty(Box(), kCommitDescriptionProperty).toString();
         return TAccessibleBase::localizedActionDescription(action);
     }
 
@@ -93,8 +93,8 @@ public:
     void setCursorPosition(int position) override {
         Box()->setCursorPosition(std::clamp(position, 0, characterCount()));
     }
-    QString text(int start, int end) const override { return TextRange(Box()->Text(), start, end); }
-    int characterCount() const override { return static_cast<int>(Box()->Text().size()); }
+    QString text(int start, int end) const override { return TextRange(Box()->Box().Text(), start, end); }
+    int characterCount() const override { return static_cast<int>(Box()->Box().Text().size()); }
     // Where the box draws the character, its text scrolled as it is now: from the caret's column
     // before it to the one after it; past the last character, the caret's own column. Nowhere while
     // the box is hidden.
@@ -102,8 +102,8 @@ public:
         if (offset < 0 || offset > characterCount() || !Box()->isVisible())
             return {};
         const QRect inside = Box()->contentsRect().marginsRemoved(Box()->textMargins());
-        const int x = Box()->CaretX(offset);
-        const int w = offset < characterCount() ? Box()->CaretX(offset + 1) - x : 1;
+        const int x = Box()->Box().CaretX(offset);
+        const int w = offset < characterCount() ? Box()->Box().CaretX(offset + 1) - x : 1;
         return {Box()->mapToGlobal(QPoint(x, inside.top())), QSize(std::max(w, 1), inside.height())};
     }
     int offsetAtPoint(const QPoint& point) const override {
@@ -115,7 +115,7 @@ public:
         *start = 0;
         *end = characterCount();
         const QPalette& colours = Box()->palette();
-        return TextAttributes(Box()->font(), Box()->Font().Height, colours.color(QPalette::Text),
+        return TextAttributes(Box()->font(), Box()->Box().Font().Height, colours.color(QPalette::Text),
                               colours.color(QPalette::Base));
     }
 
@@ -129,7 +129,7 @@ public:
         // Focusing may have committed another box and rewritten this one: the range is taken on
         // the text the box holds now; a range that reached the end of the text still does, and one
         // from its start still starts there.
-        QPointer<TEdit> box = Box();
+        QPointer<TEditWidget> box = Box();
         const int n = characterCount();
         start = start > 0 && start >= before ? n : std::clamp(start, 0, n);
         end = end < 0 || end >= before ? n : std::clamp(end, start, n);
@@ -152,7 +152,7 @@ public:
     }
 
 private:
-    TEdit* Box() const { return static_cast<TEdit*>(widget()); }
+    TEditWidget* Box() const { return static_cast<TEditWidget*>(widget()); }
 
     // The box takes the focus as a click into it gives it; false when it cannot be reached.
     bool Focus() {
@@ -170,7 +170,7 @@ private:
 } // namespace
 
 QAccessibleInterface* NewEditInterface(QWidget* box) {
-    auto* b = dynamic_cast<TEdit*>(box);
+    auto* b = dynamic_cast<TEditWidget*>(box);
     return b ? new TAccessibleEdit(b) : nullptr;
 }
 

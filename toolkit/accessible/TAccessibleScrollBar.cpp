@@ -13,7 +13,7 @@ namespace {
 // A scroll bar: its value and its steps are scroll actions of the user, reported as such.
 class TAccessibleScrollBar : public TAccessibleBase, public QAccessibleValueInterface {
 public:
-    explicit TAccessibleScrollBar(TScrollBar* bar) : TAccessibleBase(bar) {}
+    explicit TAccessibleScrollBar(TScrollBarWidget* bar) : TAccessibleBase(bar) {}
 
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::ValueInterface)
@@ -23,14 +23,14 @@ public:
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value)
-            return QString::number(Bar()->Position());
+            return QString::number(Bar()->Bar().Position());
         return TAccessibleBase::text(t);
     }
 
-    QVariant currentValue() const override { return Bar()->Position(); }
-    QVariant maximumValue() const override { return Bar()->Max(); }
-    QVariant minimumValue() const override { return Bar()->Min(); }
-    QVariant minimumStepSize() const override { return Bar()->SmallChange(); }
+    QVariant currentValue() const override { return Bar()->Bar().Position(); }
+    QVariant maximumValue() const override { return Bar()->Bar().Max(); }
+    QVariant minimumValue() const override { return Bar()->Bar().Min(); }
+    QVariant minimumStepSize() const override { return Bar()->Bar().SmallChange(); }
 
     void setCurrentValue(const QVariant& value) override {
         bool ok = false;
@@ -38,7 +38,7 @@ public:
         if (!ok || std::isnan(wanted) || !Reachable(Bar()))
             return;
         // Clamped before it becomes an integer, so that no value is out of an int's range.
-        const double clamped = std::clamp(wanted, double(Bar()->Min()), double(Bar()->Max()));
+        const double clamped = std::clamp(wanted, double(Bar()->Bar().Min()), double(Bar()->Bar().Max()));
         Bar()->DragThumbAsUser(static_cast<int>(std::lround(clamped)));
     }
 
@@ -61,12 +61,12 @@ public:
     }
 
 private:
-    TScrollBar* Bar() const { return static_cast<TScrollBar*>(widget()); }
+    TScrollBarWidget* Bar() const { return static_cast<TScrollBarWidget*>(widget()); }
 };
 
 } // namespace
 
 QAccessibleInterface* NewScrollBarInterface(QWidget* bar) {
-    auto* b = dynamic_cast<TScrollBar*>(bar);
+    auto* b = dynamic_cast<TScrollBarWidget*>(bar);
     return b ? new TAccessibleScrollBar(b) : nullptr;
 }
