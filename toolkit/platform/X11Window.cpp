@@ -60,6 +60,10 @@ QSize AnnouncedFrame(QWidget& window) {
     // for a short while, since a window manager that has gone away leaves its list behind.
     using Clock = std::chrono::steady_clock;
     const Clock::time_point giveUp = Clock::now() + std::chrono::milliseconds(250);
+    // A window manager at work answers within a fraction of a millisecond, and the first frame
+    // waits for the answer: the pauses between readings start short and grow to 2 ms, so that the
+    // wait ends soon after the answer, and one that never comes costs only a few more readings.
+    std::chrono::microseconds pause(125);
     do {
         const XReply<xcb_get_property_reply_t> r(
             xcb_get_property_reply(c, xcb_get_property(c, 0, w, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr),
@@ -72,7 +76,8 @@ QSize AnnouncedFrame(QWidget& window) {
             auto logical = [ratio](std::uint32_t n) { return static_cast<int>(std::ceil(n / ratio)); };
             return {logical(v[0] + v[1]), logical(v[2] + v[3])};
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(pause);
+        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(2));
     } while (Clock::now() < giveUp);
     return QSize(0, 0);
 }
