@@ -25,6 +25,8 @@ TForm1::TForm1() {
     // A 517 x 300 window with 4-pixel sizing borders and a 19-pixel caption leaves this client
     // area; the window manager adds its own frame around it.
     SetClientSize(509, 273);
+    // The window manager's answer comes while the controls are made.
+    AskForFrame();
     SetColor(clBtnFace);
     SetFont({QStringLiteral("System"), 13, TFontStyle::fsRegular, clWindowText});
 

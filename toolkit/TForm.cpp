@@ -52,7 +52,10 @@ void TForm::Show() {
         if (!screen)
             screen = this->screen();
         const QRect area = screen->availableGeometry();
-        const QSize outer = size() + AnnouncedFrame(*this);
+        const QSize frame =
+            frameRequest_ ? AnswerToFrameRequest(*frameRequest_, *this) : AnnouncedFrame(*this);
+        frameRequest_.reset();
+        const QSize outer = size() + frame;
         const QPoint fit(std::max(area.left(), std::min(at.x(), area.x() + area.width() - outer.width())),
                          std::max(area.top(), std::min(at.y(), area.y() + area.height() - outer.height())));
         if (fit != at) {
@@ -64,6 +67,11 @@ void TForm::Show() {
         }
     }
     show();
+}
+
+void TForm::AskForFrame() {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        frameRequest_ = std::make_unique<FrameRequest>(RequestFrame(*this));
 }
 
 TColor TForm::ColorToRGB(TColor color) const {
@@ -100,6 +108,8 @@ TForm::TForm() : client_(new TClientArea(color_)) {
     // The application object names the application after the program file.
     setWindowIconText(QCoreApplication::applicationName());
 }
+
+TForm::~TForm() = default;
 
 void TForm::ApplyIconName() {
     // Qt writes the icon text as _NET_WM_ICON_NAME; desktops that read only the older WM_ICON_NAME

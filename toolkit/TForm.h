@@ -15,13 +15,17 @@
 #include <QScrollArea>
 #include <QWindow>
 #include <functional>
+#include <memory>
 
 #include "TControl.h"
 #include "TGraphics.h"
 
+struct FrameRequest;
+
 class TForm : public QScrollArea, public TAccessibleKind {
 public:
     TForm();
+    ~TForm() override;
 
     QAccessible::Role AccessibleRole() const override { return QAccessible::Window; }
 
@@ -33,6 +37,9 @@ public:
 
     // Puts the window on the screen, where its position places it as far as its frame fits there.
     void Show();
+    // Asks the window manager now for the frame it will add, which Show() needs, so that the
+    // answer can come while the program goes on building the window. Makes the native window.
+    void AskForFrame();
 
     // Places the window so that its frame's top-left corner is at (left, top) on the screen.
     void SetPosition(int left, int top) { move(left, top); }
@@ -85,4 +92,6 @@ private:
     std::function<bool(TColor face)> faceReadable_;
     bool lightFace_ = false;
     bool settlePending_ = false;
+    // The frame request sent ahead of Show(), until Show() reads its answer.
+    std::unique_ptr<FrameRequest> frameRequest_;
 };

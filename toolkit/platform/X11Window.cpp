@@ -18,11 +18,24 @@ template <typename Reply> using XReply = std::unique_ptr<Reply, decltype(&std::f
 
 } // namespace
 
-QSize AnnouncedFrame(QWidget& window) {
+namespace {
+
+xcb_connection_t* XConnection() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return QSize(0, 0);
+    return c && QGuiApplication::platformName() == QLatin1String("xcb") ? c : nullptr;
+}
+
+} // namespace
+
+QSize AnnouncedFrame(QWidget& window) {
+    return AnswerToFrameRequest(RequestFrame(window), window);
+}
+
+FrameRequest RequestFrame(QWidget& window) {
+    xcb_connection_t* c = XConnection();
+    if (!c)
+        return {};
     const auto w = static_cast<xcb_window_t>(window.winId());
     auto atom = [c](const char* name) {
         const XReply<xcb_intern_atom_reply_t> r(
@@ -36,17 +49,17 @@ QSize AnnouncedFrame(QWidget& window) {
     const XReply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr), &std::free);
     if (!geometry)
-        return QSize(0, 0);
+        return {};
     const xcb_window_t root = geometry->root;
     const XReply<xcb_get_property_reply_t> supported(
         xcb_get_property_reply(
             c, xcb_get_property(c, 0, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024), nullptr),
         &std::free);
     if (!supported || supported->format != 32)
-        return QSize(0, 0);
+        return {};
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()));
     if (std::find(atoms, atoms + supported->value_len, request) == atoms + supported->value_len)
-        return QSize(0, 0);
+        return {};
 
     xcb_client_message_event_t ask{};
     ask.response_type = XCB_CLIENT_MESSAGE;
@@ -56,10 +69,19 @@ QSize AnnouncedFrame(QWidget& window) {
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&ask));
     xcb_flush(c);
+    return {extents, std::chrono::steady_clock::now()};
+}
+
+QSize AnswerToFrameRequest(const FrameRequest& request, QWidget& window) {
+    xcb_connection_t* c = XConnection();
+    if (!c || request.answerAtom == 0)
+        return QSize(0, 0);
+    const auto w = static_cast<xcb_window_t>(window.winId());
+    const xcb_atom_t extents = request.answerAtom;
     // The answer is a property change that Qt's event loop would take; it is read back directly,
     // for a short while, since a window manager that has gone away leaves its list behind.
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point giveUp = Clock::now() + std::chrono::milliseconds(250);
+    const Clock::time_point giveUp = request.sent + std::chrono::milliseconds(250);
     // A window manager at work answers within a fraction of a millisecond, and the first frame
     // waits for the answer: the pauses between readings start short and grow to 2 ms, so that the
     // wait ends soon after the answer, and one that never comes costs only a few more readings.
