@@ -56,6 +56,8 @@ public:
 
     // Makes the widget of every control still without one.
     static void MakeWidgets();
+    // Makes the widgets of the parent's controls still without one.
+    static void MakeWidgetsOn(const QWidget* parent);
     // Whether a control on parent is still without its widget.
     static bool Waiting(const QWidget* parent);
 
@@ -83,7 +85,6 @@ private:
 
     QWidget* parent_;
     QPointer<QWidget> widget_;
-    std::uint64_t serial_; // order of creation among every control's
     QRect bounds_;
     bool visible_ = true;
     QString accessibleName_;
