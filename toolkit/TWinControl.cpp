@@ -31,7 +31,11 @@ public:
 
     void Add(TWinControl* control) {
         steps_.push_back({control, false, 0});
-        Watch(control->Parent());
+        // Events are watched only while a control waits.
+        if (!watching_) {
+            watching_ = true;
+            QCoreApplication::instance()->installEventFilter(this);
+        }
     }
     void AddTabOrder(TWinControl* control, int order) { steps_.push_back({control, true, order}); }
 
@@ -75,9 +79,12 @@ public:
     }
 
 protected:
-    // A parent about to be shown needs its controls' widgets first; the first paint of a window
-    // means its first frame is being drawn, and the rest follow as soon as it is on the screen.
+    // A parent about to be shown needs its controls' widgets first. The first paint of any widget
+    // means a window's first frame is being drawn (a window covered by its own widgets gets no
+    // paint itself), and the rest follow as soon as it is on the screen.
     bool eventFilter(QObject* watched, QEvent* e) override {
+        if (!watched->isWidgetType())
+            return false;
         if (e->type() == QEvent::Show && WaitsOn(static_cast<QWidget*>(watched)))
             RunOn(static_cast<QWidget*>(watched));
         else if (e->type() == QEvent::Paint && !steps_.empty() && !runPosted_) {
@@ -133,25 +140,18 @@ private:
     }
 
     void Sweep() {
-        if (running_ == 0)
-            std::erase_if(steps_, [](const Step& s) { return s.done; });
-    }
-
-    // The parent's show is the last moment for its controls' widgets; the window's first paint
-    // is the sign that the first frame is under way.
-    void Watch(QWidget* parent) {
-        for (QWidget* w : {parent, parent->window()}) {
-            if (watched_.contains(w))
-                continue;
-            watched_.append(w);
-            w->installEventFilter(this);
-            connect(w, &QObject::destroyed, this, [this, w] { watched_.removeAll(w); });
+        if (running_ != 0)
+            return;
+        std::erase_if(steps_, [](const Step& s) { return s.done; });
+        if (steps_.empty() && watching_) {
+            watching_ = false;
+            QCoreApplication::instance()->removeEventFilter(this);
         }
     }
 
     std::vector<Step> steps_;
     int running_ = 0;
-    QList<QWidget*> watched_;
+    bool watching_ = false;
     bool runPosted_ = false;
 };
 
