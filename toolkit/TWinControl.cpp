@@ -9,14 +9,16 @@
 #include "TTabOrder.h"
 
 namespace {
+
 // On a control's widget: the control.
 const char* const kControlProperty = "toolkit_control";
-} // namespace
 
 // Whether w is parent or lies inside it.
 bool Within(const QWidget* w, const QWidget* parent) {
     return w == parent || parent->isAncestorOf(w);
 }
+
+} // namespace
 
 // What is still to be done for the controls without a widget, in the order the program asked for
 // it: each control's widget to make, and each tab order change of one of them. Replayed in that
@@ -25,7 +27,10 @@ bool Within(const QWidget* w, const QWidget* parent) {
 class TWinControlQueue : public QObject {
 public:
     static TWinControlQueue& Instance() {
-        static auto* queue = new TWinControlQueue;
+        // Goes with the application.
+        static QPointer<TWinControlQueue> queue;
+        if (!queue)
+            queue = new TWinControlQueue;
         return *queue;
     }
 
@@ -158,13 +163,10 @@ private:
 TWinControl::TWinControl(QWidget* parent) : QObject(parent), parent_(parent) {}
 
 void TWinControl::Created() {
-    if (parent_->isVisible()) {
-        // The parent's waiting controls first, as they were created first.
-        TWinControlQueue::Instance().RunOn(parent_);
+    if (parent_->isVisible())
         Make();
-        return;
-    }
-    TWinControlQueue::Instance().Add(this);
+    else
+        TWinControlQueue::Instance().Add(this);
 }
 
 TWinControl::~TWinControl() {
@@ -280,7 +282,8 @@ void TWinControl::Make() {
     // if made with it: the parent's children stand in the order of creation, a control where it
     // was created and not where its widget is.
     const QObjectList& siblings = parent_->children();
-    for (auto it = std::find(siblings.begin(), siblings.end(), this) + 1; it < siblings.end(); ++it) {
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    for (it = it == siblings.end() ? it : it + 1; it != siblings.end(); ++it) {
         QWidget* later = nullptr;
         if (auto* control = dynamic_cast<TWinControl*>(*it))
             later = control->widget_;

@@ -47,8 +47,8 @@ public:
     // The windowed parent the control lies on.
     QWidget* Parent() const { return parent_; }
 
-    // The control's widget, made now if it is not there yet (with every other control's still
-    // waiting, in their order).
+    // The control's widget, made now if it is not there yet, with its parent's other waiting
+    // controls and those created before it in its window; none only while it is being made.
     QWidget* Widget();
     bool WidgetMade() const { return widget_ != nullptr; }
     // The control whose widget w is, if any.
