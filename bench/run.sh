@@ -41,6 +41,10 @@ echo "bench: building in $build" >&2
 cmake -S "$here/standalone" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIVELO_BUILD_TESTS=OFF \
     -DMIVELO_HARDENING=ON "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" >/dev/null
 cmake --build "$build" --target mivelo_bench >/dev/null
+# A file just written keeps its pages dirty in the page cache until the kernel writes them back
+# (here up to ten minutes), and a program mapping them counts them as its own dirty memory: a
+# freshly built program would seem to write a few hundred KiB more than it does.
+sync
 
 mkdir -p "$build/results"
 exec "$build/bench/mivelo_benchdrive" \

@@ -61,6 +61,9 @@ void SetTabOrderOf(QWidget* control, int order) {
     const int to = std::clamp(order, 0, static_cast<int>(places.size()) - 1);
     if (from == to)
         return;
+    // The row stays where it starts: after the widget before its first stop (the parent itself,
+    // or a control whose widget was made after the parent's).
+    QWidget* anchor = places.front().stops.front()->previousInFocusChain();
     const TabPlace moved = *at;
     places.erase(at);
     places.insert(places.begin() + to, moved);
@@ -68,14 +71,14 @@ void SetTabOrderOf(QWidget* control, int order) {
     // Qt moves one widget that takes the focus at a time, so the controls inside a container go
     // one by one, each after the one before it. It also skips a move that Tab would not notice;
     // around the ring of a window with nothing else to visit, the last stop already leads to the
-    // first. So the parent anchors the row, taking the focus by Tab for the moment only.
-    const Qt::FocusPolicy policy = parent->focusPolicy();
-    parent->setFocusPolicy(Qt::TabFocus);
-    QWidget* previous = parent;
+    // first. So the anchor takes the focus by Tab for the moment only.
+    const Qt::FocusPolicy policy = anchor->focusPolicy();
+    anchor->setFocusPolicy(Qt::TabFocus);
+    QWidget* previous = anchor;
     for (const TabPlace& place : places)
         for (QWidget* stop : place.stops) {
             QWidget::setTabOrder(previous, stop);
             previous = stop;
         }
-    parent->setFocusPolicy(policy);
+    anchor->setFocusPolicy(policy);
 }

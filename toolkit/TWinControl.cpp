@@ -9,58 +9,89 @@
 #include "TTabOrder.h"
 
 namespace {
+
 // On a control's widget: the control.
 const char* const kControlProperty = "toolkit_control";
+
+// Whether w is parent or lies inside it.
+bool Within(const QWidget* w, const QWidget* parent) {
+    return w == parent || parent->isAncestorOf(w);
+}
+
 } // namespace
 
 // What is still to be done for the controls without a widget, in the order the program asked for
 // it: each control's widget to make, and each tab order change of one of them. Replayed in that
-// order, the tab order comes out as it would have with every widget made with its control.
+// order, each parent's tab order comes out as it would have with every widget made with its
+// control.
 class TWinControlQueue : public QObject {
 public:
     static TWinControlQueue& Instance() {
-        static auto* queue = new TWinControlQueue;
+        // Goes with the application.
+        static QPointer<TWinControlQueue> queue;
+        if (!queue)
+            queue = new TWinControlQueue;
         return *queue;
     }
 
     void Add(TWinControl* control) {
         steps_.push_back({control, false, 0});
-        Watch(control->Parent());
+        // Events are watched only while a control waits.
+        if (!watching_) {
+            watching_ = true;
+            QCoreApplication::instance()->installEventFilter(this);
+        }
     }
     void AddTabOrder(TWinControl* control, int order) { steps_.push_back({control, true, order}); }
 
     void Forget(const TWinControl* control) {
-        std::erase_if(steps_, [control](const Step& s) { return s.control == control; });
+        for (Step& s : steps_)
+            if (s.control == control)
+                s.done = true;
+        Sweep();
     }
 
-    bool Waits(const TWinControl* control) const {
-        return std::any_of(steps_.begin(), steps_.end(),
-                           [control](const Step& s) { return s.control == control && !s.tabOrder; });
-    }
     bool WaitsOn(const QWidget* parent) const {
         return std::any_of(steps_.begin(), steps_.end(),
-                           [parent](const Step& s) { return !s.tabOrder && s.control->Parent() == parent; });
+                           [parent](const Step& s) { return !s.done && s.control->Parent() == parent; });
     }
 
-    void Run() {
-        // A widget made here may ask for another's (a parent's show): each step is taken off
-        // before it is done.
-        while (!steps_.empty()) {
-            const Step step = steps_.front();
-            steps_.erase(steps_.begin());
-            if (step.tabOrder)
-                SetTabOrderOf(step.control->Widget(), step.order);
-            else
-                step.control->Make();
-        }
+    // Every step still to do.
+    void RunAll() {
+        Run([](const TWinControl*) { return true; });
+    }
+    // The steps of the controls on parent.
+    void RunOn(const QWidget* parent) {
+        Run([parent](const TWinControl* c) { return c->Parent() == parent; });
+    }
+    // The steps of the controls on parent or inside it, as the tab places among parent's
+    // controls count the controls inside each container.
+    void RunWithin(const QWidget* parent) {
+        Run([parent](const TWinControl* c) { return Within(c->Parent(), parent); });
+    }
+    // The steps of the window's controls before the control's own widget is made.
+    void RunEarlier(const TWinControl* control) {
+        const QWidget* window = control->Parent()->window();
+        std::size_t own = 0;
+        while (own < steps_.size() && !(steps_[own].control == control && !steps_[own].tabOrder))
+            ++own;
+        ++running_;
+        for (std::size_t i = 0; i < own && i < steps_.size(); ++i)
+            if (!steps_[i].done && steps_[i].control->Parent()->window() == window)
+                Take(i);
+        --running_;
+        Sweep();
     }
 
 protected:
-    // A parent about to be shown needs its controls' widgets first; the first paint of a window
-    // means its first frame is being drawn, and the rest follow as soon as it is on the screen.
+    // A parent about to be shown needs its controls' widgets first. The first paint of any widget
+    // means a window's first frame is being drawn (a window covered by its own widgets gets no
+    // paint itself), and the rest follow as soon as it is on the screen.
     bool eventFilter(QObject* watched, QEvent* e) override {
+        if (!watched->isWidgetType())
+            return false;
         if (e->type() == QEvent::Show && WaitsOn(static_cast<QWidget*>(watched)))
-            Run();
+            RunOn(static_cast<QWidget*>(watched));
         else if (e->type() == QEvent::Paint && !steps_.empty() && !runPosted_) {
             runPosted_ = true;
             // Posted now, run once the paint under way has reached the screen.
@@ -68,7 +99,7 @@ protected:
                 this,
                 [this] {
                     runPosted_ = false;
-                    Run();
+                    RunAll();
                 },
                 Qt::QueuedConnection);
         }
@@ -80,44 +111,62 @@ private:
         TWinControl* control;
         bool tabOrder; // a tab order change, else the widget to make
         int order;
+        bool done = false;
     };
 
     TWinControlQueue() : QObject(QCoreApplication::instance()) {}
 
-    // The parent's show is the last moment for its controls' widgets; the window's first paint
-    // is the sign that the first frame is under way.
-    void Watch(QWidget* parent) {
-        if (watched_.contains(parent))
+    // Takes the steps that which picks, in order. A widget made here may need others first (a
+    // parent's show, a tab order change that counts the controls inside containers): each step
+    // is marked done before it is taken, and nested runs skip it.
+    template <class Which> void Run(const Which& which) {
+        ++running_;
+        for (std::size_t i = 0; i < steps_.size(); ++i)
+            if (!steps_[i].done && which(steps_[i].control))
+                Take(i);
+        --running_;
+        Sweep();
+    }
+
+    void Take(std::size_t i) {
+        const Step step = steps_[i];
+        steps_[i].done = true;
+        if (!step.tabOrder) {
+            step.control->Make();
             return;
-        watched_.append(parent);
-        parent->installEventFilter(this);
-        QWidget* window = parent->window();
-        if (!watched_.contains(window)) {
-            watched_.append(window);
-            window->installEventFilter(this);
         }
-        connect(parent, &QObject::destroyed, this, [this, parent] { watched_.removeAll(parent); });
-        connect(window, &QObject::destroyed, this, [this, window] { watched_.removeAll(window); });
+        // The change counts the parent's places as they were: with the widgets of the controls
+        // created before it inside the parent's containers.
+        const QWidget* parent = step.control->Parent();
+        for (std::size_t j = 0; j < i; ++j)
+            if (!steps_[j].done && Within(steps_[j].control->Parent(), parent))
+                Take(j);
+        SetTabOrderOf(step.control->Widget(), step.order);
+    }
+
+    void Sweep() {
+        if (running_ != 0)
+            return;
+        std::erase_if(steps_, [](const Step& s) { return s.done; });
+        if (steps_.empty() && watching_) {
+            watching_ = false;
+            QCoreApplication::instance()->removeEventFilter(this);
+        }
     }
 
     std::vector<Step> steps_;
-    QList<QWidget*> watched_;
+    int running_ = 0;
+    bool watching_ = false;
     bool runPosted_ = false;
 };
 
-TWinControl::TWinControl(QWidget* parent) : QObject(parent), parent_(parent) {
-    static std::uint64_t created = 0;
-    serial_ = ++created;
-}
+TWinControl::TWinControl(QWidget* parent) : QObject(parent), parent_(parent) {}
 
 void TWinControl::Created() {
-    if (parent_->isVisible()) {
-        // Widgets are made in order: the waiting ones first.
-        TWinControlQueue::Instance().Run();
+    if (parent_->isVisible())
         Make();
-        return;
-    }
-    TWinControlQueue::Instance().Add(this);
+    else
+        TWinControlQueue::Instance().Add(this);
 }
 
 TWinControl::~TWinControl() {
@@ -161,6 +210,8 @@ void TWinControl::SetVisible(bool v) {
 }
 
 int TWinControl::TabOrder() {
+    // Counted among the parent's places, each container's controls with their widgets.
+    TWinControlQueue::Instance().RunWithin(parent_);
     return TabOrderOf(Widget());
 }
 
@@ -170,9 +221,8 @@ void TWinControl::SetTabOrder(int order) {
         queue.AddTabOrder(this, order);
         return;
     }
-    // Among controls still waiting the change would come before theirs; they are made first.
-    if (queue.WaitsOn(parent_))
-        queue.Run();
+    // The change counts the parent's places as they are now, the waiting ones among them.
+    queue.RunWithin(parent_);
     SetTabOrderOf(widget_, order);
 }
 
@@ -190,8 +240,9 @@ void TWinControl::SetAccessibleDescription(const QString& description) {
 }
 
 QWidget* TWinControl::Widget() {
+    // With the parent's other waiting controls, in order, and their tab order changes.
     if (!widget_)
-        TWinControlQueue::Instance().Run();
+        TWinControlQueue::Instance().RunOn(parent_);
     return widget_;
 }
 
@@ -202,7 +253,11 @@ TWinControl* TWinControl::Of(const QObject* w) {
 }
 
 void TWinControl::MakeWidgets() {
-    TWinControlQueue::Instance().Run();
+    TWinControlQueue::Instance().RunAll();
+}
+
+void TWinControl::MakeWidgetsOn(const QWidget* parent) {
+    TWinControlQueue::Instance().RunOn(parent);
 }
 
 bool TWinControl::Waiting(const QWidget* parent) {
@@ -212,6 +267,9 @@ bool TWinControl::Waiting(const QWidget* parent) {
 void TWinControl::Make() {
     if (widget_)
         return;
+    // A widget joins the end of its window's focus chain: the window's controls created before
+    // this one get theirs first, so that the chain keeps the order of creation.
+    TWinControlQueue::Instance().RunEarlier(this);
     QWidget* w = NewWidget(parent_);
     widget_ = w;
     w->setProperty(kControlProperty, QVariant::fromValue<QObject*>(this));
@@ -220,10 +278,12 @@ void TWinControl::Make() {
     if (!accessibleDescription_.isEmpty())
         w->setAccessibleDescription(accessibleDescription_);
     w->setGeometry(bounds_);
-    // Below the widgets created after the control, as if made with it: the parent's children
-    // stand in the order of creation, a control where it was created and not where its widget is.
+    // Below the widgets created after the control (panels, which have theirs from the start), as
+    // if made with it: the parent's children stand in the order of creation, a control where it
+    // was created and not where its widget is.
     const QObjectList& siblings = parent_->children();
-    for (auto it = std::find(siblings.begin(), siblings.end(), this) + 1; it < siblings.end(); ++it) {
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    for (it = it == siblings.end() ? it : it + 1; it != siblings.end(); ++it) {
         QWidget* later = nullptr;
         if (auto* control = dynamic_cast<TWinControl*>(*it))
             later = control->widget_;
@@ -235,4 +295,8 @@ void TWinControl::Make() {
         }
     }
     w->setVisible(visible_);
+    // A window polishes its widgets when it is first shown, hidden ones too; one made later is
+    // polished now, and not on its first show.
+    if (parent_->window()->testAttribute(Qt::WA_WState_Polished))
+        w->ensurePolished();
 }

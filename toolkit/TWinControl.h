@@ -47,8 +47,8 @@ public:
     // The windowed parent the control lies on.
     QWidget* Parent() const { return parent_; }
 
-    // The control's widget, made now if it is not there yet (with every other control's still
-    // waiting, in their order).
+    // The control's widget, made now if it is not there yet, with its parent's other waiting
+    // controls and those created before it in its window; none only while it is being made.
     QWidget* Widget();
     bool WidgetMade() const { return widget_ != nullptr; }
     // The control whose widget w is, if any.
@@ -56,6 +56,8 @@ public:
 
     // Makes the widget of every control still without one.
     static void MakeWidgets();
+    // Makes the widgets of the parent's controls still without one.
+    static void MakeWidgetsOn(const QWidget* parent);
     // Whether a control on parent is still without its widget.
     static bool Waiting(const QWidget* parent);
 
@@ -83,7 +85,6 @@ private:
 
     QWidget* parent_;
     QPointer<QWidget> widget_;
-    std::uint64_t serial_; // order of creation among every control's
     QRect bounds_;
     bool visible_ = true;
     QString accessibleName_;

@@ -101,7 +101,7 @@ void MeasureBuilds(DamageWatch& watch, const Options& o, const std::string& disp
     for (const std::string* exe : exes)
         RunStartup(watch, *exe, display, log);
     std::array<Series, 2> series;
-    std::vector<double> frame, priv, press;
+    std::vector<double> frame, priv, dirty, press;
     int left = 0;
     for (int i = 0; i < o.runs; ++i) {
         std::array<StartupSample, 2> round;
@@ -121,11 +121,14 @@ void MeasureBuilds(DamageWatch& watch, const Options& o, const std::string& disp
         for (std::size_t k = 0; k < 2; ++k) {
             series[k].frame.push_back(round[k].frameMs);
             series[k].priv.push_back(static_cast<double>(round[k].memory.privateKiB));
+            series[k].dirty.push_back(static_cast<double>(round[k].memory.privateDirtyKiB));
             series[k].press.push_back(round[k].pressMs);
         }
         frame.push_back(round[1].frameMs / round[0].frameMs);
         priv.push_back(static_cast<double>(round[1].memory.privateKiB) /
                        static_cast<double>(round[0].memory.privateKiB));
+        dirty.push_back(static_cast<double>(round[1].memory.privateDirtyKiB) /
+                        static_cast<double>(round[0].memory.privateDirtyKiB));
         press.push_back(round[1].pressMs / round[0].pressMs);
     }
     std::printf("\n%-34s %-26s %-26s %s\n", "Two builds of mivelo (median [95%])", "mivelo", "mivelo B",
@@ -137,6 +140,7 @@ void MeasureBuilds(DamageWatch& watch, const Options& o, const std::string& disp
     };
     row("first frame drawn, ms", &Series::frame, frame, 1);
     row("private once shown, KiB", &Series::priv, priv, 0);
+    row("  of it dirty, KiB", &Series::dirty, dirty, 0);
     row("first press of Liga Seletor, ms", &Series::press, press, 1);
     std::printf(
         "  (mivelo B: %s; %d rounds, the two in alternating order; a ratio whose interval leaves out\n"
