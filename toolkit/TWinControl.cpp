@@ -7,6 +7,7 @@
 
 #include "TControl.h"
 #include "TTabOrder.h"
+#include "platform/Repaint.h"
 
 namespace {
 
@@ -94,14 +95,10 @@ protected:
             RunOn(static_cast<QWidget*>(watched));
         else if (e->type() == QEvent::Paint && !steps_.empty() && !runPosted_) {
             runPosted_ = true;
-            // Posted now, run once the paint under way has reached the screen.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    runPosted_ = false;
-                    RunAll();
-                },
-                Qt::QueuedConnection);
+            AfterRepaint(this, [this] {
+                runPosted_ = false;
+                RunAll();
+            });
         }
         return false;
     }
