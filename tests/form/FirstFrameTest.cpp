@@ -12,6 +12,7 @@
 
 #include "ColorState.h"
 #include "Drag.h"
+#include "FirstPaint.h"
 #include "Form1.h"
 #include "TAccessible.h"
 #include "Ui.h"
@@ -44,33 +45,6 @@ std::set<std::string> LoadedFaces() {
     return faces;
 }
 
-// What the window holds when its first frame is painted.
-class FirstFrame : public QObject {
-public:
-    explicit FirstFrame(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
-    ~FirstFrame() override { qApp->removeEventFilter(this); }
-
-    bool painted = false;
-    std::set<std::string> faces;
-    int lineEdits = -1;
-    int scrollBars = -1;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (!painted && e->type() == QEvent::Paint && o->isWidgetType() &&
-            static_cast<QWidget*>(o)->window() == window_) {
-            painted = true;
-            faces = LoadedFaces();
-            lineEdits = static_cast<int>(window_->findChildren<QLineEdit*>().size());
-            scrollBars = static_cast<int>(window_->findChildren<QScrollBar*>().size());
-        }
-        return false;
-    }
-
-private:
-    QWidget* window_;
-};
-
 } // namespace
 
 TEST(FirstFrame, HoldsNoneOfTheHiddenPanelsWidgetsNorTheirFaces) {
@@ -78,17 +52,25 @@ TEST(FirstFrame, HoldsNoneOfTheHiddenPanelsWidgetsNorTheirFaces) {
     ResetDragState();
     QFontCache::instance()->clear();
     TForm1 form;
-    FirstFrame first(&form);
+    // What the window holds when its first frame is painted.
+    std::set<std::string> faces;
+    int lineEdits = -1;
+    int scrollBars = -1;
+    FirstPaint first(&form, [&] {
+        faces = LoadedFaces();
+        lineEdits = static_cast<int>(form.findChildren<QLineEdit*>().size());
+        scrollBars = static_cast<int>(form.findChildren<QScrollBar*>().size());
+    });
     ASSERT_TRUE(ui::ShowAndActivate(&form));
-    ASSERT_TRUE(first.painted);
-    EXPECT_EQ(first.lineEdits, 0);
-    EXPECT_EQ(first.scrollBars, 2) << "the window's own two alone";
+    ASSERT_TRUE(first.Seen());
+    EXPECT_EQ(lineEdits, 0);
+    EXPECT_EQ(scrollBars, 2) << "the window's own two alone";
     // The first frame's texts, each in its own face, and no other face.
     std::set<std::string> drawn;
     for (const TLabel* label : {form.Label1, form.Label2, form.Label3, form.Label4, form.LabTest})
         drawn.insert(FaceName(label->Font()));
     drawn.insert(FaceName(form.SpeedButton1->Font()));
-    for (const std::string& face : first.faces)
+    for (const std::string& face : faces)
         EXPECT_TRUE(drawn.count(face))
             << face << " was loaded for the first frame, which draws no text in it";
 

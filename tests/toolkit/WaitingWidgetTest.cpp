@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FirstPaint.h"
 #include "TAccessible.h"
 #include "TEdit.h"
 #include "TForm.h"
@@ -23,38 +24,6 @@
 namespace {
 
 const TFont kBoxFont{QStringLiteral("Arial"), 9, TFontStyle::fsBold, clBlack};
-
-// Records, at the window's first paint, which of the controls had their widgets.
-class FirstPaintWatch : public QObject {
-public:
-    FirstPaintWatch(QWidget* window, std::vector<TWinControl*> controls)
-        : window_(window), controls_(std::move(controls)) {
-        qApp->installEventFilter(this);
-    }
-    ~FirstPaintWatch() override { qApp->removeEventFilter(this); }
-
-    bool painted = false;
-    std::vector<bool> made; // per control, at the first paint
-    int lineEdits = -1;     // Qt line edits in the window then
-    int scrollBars = -1;    // Qt scroll bars in the window then, the window's own two among them
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (!painted && e->type() == QEvent::Paint && o->isWidgetType() &&
-            static_cast<QWidget*>(o)->window() == window_) {
-            painted = true;
-            for (TWinControl* c : controls_)
-                made.push_back(c->WidgetMade());
-            lineEdits = static_cast<int>(window_->findChildren<QLineEdit*>().size());
-            scrollBars = static_cast<int>(window_->findChildren<QScrollBar*>().size());
-        }
-        return false;
-    }
-
-private:
-    QWidget* window_;
-    std::vector<TWinControl*> controls_;
-};
 
 // A window with a box on its client area and, on a hidden panel, a box and a bar given every
 // property the layer holds for them before their widgets exist.
@@ -141,13 +110,23 @@ TEST_F(WaitingWidgetTest, AHiddenPanelsControlsAreMadeRightAfterTheFirstFrame) {
     EXPECT_FALSE(box->WidgetMade());
     EXPECT_FALSE(bar->WidgetMade());
     ExpectAsGiven();
-    FirstPaintWatch watch(form.get(), {shownBox, box, bar, hiddenBox});
+    // At the first paint: which controls had their widgets, and the Qt line edits and scroll bars
+    // in the window then (the window's own two bars among them).
+    std::vector<bool> made;
+    int lineEdits = -1;
+    int scrollBars = -1;
+    FirstPaint first(form.get(), [&] {
+        for (TWinControl* c : std::initializer_list<TWinControl*>{shownBox, box, bar, hiddenBox})
+            made.push_back(c->WidgetMade());
+        lineEdits = static_cast<int>(form->findChildren<QLineEdit*>().size());
+        scrollBars = static_cast<int>(form->findChildren<QScrollBar*>().size());
+    });
     ASSERT_TRUE(ui::ShowAndActivate(form.get()));
-    ASSERT_TRUE(watch.painted);
-    EXPECT_EQ(watch.made, (std::vector<bool>{true, false, false, false}))
+    ASSERT_TRUE(first.Seen());
+    EXPECT_EQ(made, (std::vector<bool>{true, false, false, false}))
         << "the box on the client area is drawn in the first frame; the panel's controls are not";
-    EXPECT_EQ(watch.lineEdits, 1);
-    EXPECT_EQ(watch.scrollBars, 2) << "only the window's own scroll bars";
+    EXPECT_EQ(lineEdits, 1);
+    EXPECT_EQ(scrollBars, 2) << "only the window's own scroll bars";
     ui::Settle();
     ExpectWidgetsAsGiven();
     ExpectAsGiven();
