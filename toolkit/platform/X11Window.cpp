@@ -16,10 +16,8 @@ namespace {
 
 template <typename Reply> using XReply = std::unique_ptr<Reply, decltype(&std::free)>;
 
-} // namespace
-
-namespace {
-
+// Qt's X connection, only on its X platform: others (the offscreen one among them) may offer the
+// interface without a connection.
 xcb_connection_t* XConnection() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
@@ -105,11 +103,8 @@ QSize AnswerToFrameRequest(const FrameRequest& request, QWidget& window) {
 }
 
 void WriteOlderIconName(QWidget& window) {
-    // Other platforms (the offscreen one among them) may offer the interface without a connection.
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection || QGuiApplication::platformName() != QLatin1String("xcb") ||
-        !window.testAttribute(Qt::WA_WState_Created))
+    xcb_connection_t* connection = XConnection();
+    if (!connection || !window.testAttribute(Qt::WA_WState_Created))
         return;
     const QByteArray name = window.windowIconText().toLatin1();
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
