@@ -257,10 +257,6 @@ void TWinControl::MakeWidgetsOn(const QWidget* parent) {
     TWinControlQueue::Instance().RunOn(parent);
 }
 
-bool TWinControl::Waiting(const QWidget* parent) {
-    return TWinControlQueue::Instance().WaitsOn(parent);
-}
-
 void TWinControl::Make() {
     if (widget_)
         return;

@@ -56,10 +56,8 @@ public:
 
     // Makes the widget of every control still without one.
     static void MakeWidgets();
-    // Makes the widgets of the parent's controls still without one.
+    // Makes the widgets of the parent's controls still without one, if any.
     static void MakeWidgetsOn(const QWidget* parent);
-    // Whether a control on parent is still without its widget.
-    static bool Waiting(const QWidget* parent);
 
 protected:
     // A control of the parent. Each kind calls Created at the end of its constructor.

@@ -92,8 +92,7 @@ bool TAccessibleBase::Focusable() const {
 
 int TAccessibleBase::ControlCount() const {
     // A client asking for the controls gets them all, with their widgets.
-    if (TWinControl::Waiting(widget()))
-        TWinControl::MakeWidgetsOn(widget());
+    TWinControl::MakeWidgetsOn(widget());
     if (!TGraphicHost::Find(widget()))
         return QAccessibleWidget::childCount();
     return static_cast<int>(Children().size());
@@ -105,8 +104,7 @@ std::vector<QObject*> TAccessibleBase::Children() const {
         QRect bounds;
         bool windowed;
     };
-    if (TWinControl::Waiting(widget()))
-        TWinControl::MakeWidgetsOn(widget());
+    TWinControl::MakeWidgetsOn(widget());
     std::vector<Entry> left;
     // A windowed control stands where it was created, not where its widget was made.
     for (QObject* o : widget()->children()) {
